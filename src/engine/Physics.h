@@ -1,0 +1,89 @@
+#pragma once
+// Colliders, ray casts and trigger enter.
+// Shapes follow the object's world transform: a box is oriented with the world rotation and
+// its size is scaled by the lossy scale; a sphere's radius is scaled by the largest scale axis.
+// Overlaps are exact for sphere/sphere and sphere/oriented box; box/box uses the separating
+// axis test on the two oriented boxes.
+// Disabled colliders and colliders on inactive objects are never hit and never overlap.
+// Triggers are hit by ray casts too (pickups rely on it). A ray that starts inside a
+// collider does not hit that collider.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+struct Ray;
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  glm::vec3 center{0};
+
+  // Distance along a normalised ray to the entry point, or false.
+  virtual bool Intersect(const Ray& ray, float& distance) const = 0;
+  glm::vec3 worldCenter() const;
+  // usable for ray casts and overlaps: enabled and on an active object
+  bool participates() const;
+
+  // Colliders this trigger overlapped at the last physics step (kept by CheckTriggers).
+  std::vector<Ref<Collider>> overlapping;
+};
+
+// An oriented box in world space.
+struct WorldBox {
+  glm::vec3 center;
+  glm::vec3 axis[3];   // unit axes
+  glm::vec3 half;      // half extents along the axes
+};
+
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 size{1};
+  WorldBox worldBox() const;
+  bool Intersect(const Ray& ray, float& distance) const override;
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float worldRadius() const;
+  bool Intersect(const Ray& ray, float& distance) const override;
+};
+
+struct Ray {
+  glm::vec3 origin{0};
+  glm::vec3 direction{0, 0, 1};
+  glm::vec3 GetPoint(float d) const { return origin + direction * d; }
+};
+
+struct RaycastHit {
+  glm::vec3 point{0};
+  float distance = 0;
+  Collider* collider = nullptr;
+  GameObject* gameObject = nullptr;
+};
+
+constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);  // every layer but "ignore ray cast" (2)
+
+namespace physics {
+// Nearest hit; the direction need not be normalised (distances are in world units).
+bool Raycast(World&, Ray, RaycastHit& hit, float maxDistance = INFINITY,
+             uint32_t layerMask = kDefaultRaycastLayers);
+// Every hit, nearest first.
+std::vector<RaycastHit> RaycastAll(World&, Ray, float maxDistance = INFINITY,
+                                   uint32_t layerMask = kDefaultRaycastLayers);
+bool Overlaps(Collider& a, Collider& b);
+// Called by the World after each physics step: sends OnTriggerEnter for new overlaps.
+void CheckTriggers(World&);
+}  // namespace physics
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// What the renderer draws for a world object: a primitive with the object's world transform,
+// scaled by `size`. Data only.
+#include <glm/glm.hpp>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+enum class ShapeKind { Box, Sphere, Cylinder, Cone, Capsule, Quad };
+
+class Shape : public Component {
+ public:
+  Shape() = default;
+  Shape(ShapeKind k, glm::vec3 s, glm::vec4 c) : kind(k), size(s), color(c) {}
+  ShapeKind kind = ShapeKind::Box;
+  glm::vec3 size{1};
+  glm::vec4 color{1};
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// Screen-space UI: objects under an object with a Canvas. Every UI object has a RectUI.
+//
+// Placement rule: the RectUI is the source of truth for where a UI object is on screen.
+// Its pivot point is at the parent's anchor point plus anchoredPosition; the parent rect is
+// the nearest ancestor RectUI, or the whole screen for an object directly under the canvas.
+// The object's Transform world position mirrors that pivot point as (x, y, 0) pixels.
+// Anyone may move a UI object through its Transform instead (tween::Move, setPosition,
+// Instantiate at a screen point): the RectUI notices that the Transform no longer sits
+// where it last put it and adopts the new point as its screen position. So: whichever was
+// written last wins, and reading either gives the same point.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+class World;
+
+class Canvas : public Component {
+ public:
+  int sortOrder = 0;  // higher draws on top and gets the pointer first
+};
+
+struct ScreenRect {
+  glm::vec2 min{0};   // bottom-left pixel
+  glm::vec2 size{0};
+  bool Contains(glm::vec2 p) const {
+    return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+  }
+};
+
+class RectUI : public Component {
+ public:
+  glm::vec2 anchoredPosition{0};  // pixels from the anchor point to the pivot
+  glm::vec2 anchor{0.5f};         // 0..1 of the parent rect (screen for the canvas)
+  glm::vec2 pivot{0.5f};          // 0..1 of this rect
+  glm::vec2 size{100, 40};
+
+  glm::vec2 screenPosition() const;       // pixel centre on screen (origin bottom-left)
+  void setScreenPosition(glm::vec2 centre);
+  glm::vec2 pivotPosition() const;        // pixel of the pivot
+  void setPivotPosition(glm::vec2 pixel);
+  ScreenRect screenRect() const;
+  bool Contains(glm::vec2 screenPixel) const;
+
+  // Reconciles anchoredPosition and the Transform (see the rule above). The getters call it;
+  // the World or renderer may call it once per frame for every RectUI.
+  void Sync() const;
+
+  void OnCreate() override;
+
+ private:
+  ScreenRect parentRect() const;
+  void writeTransform(glm::vec2 pivotPixel) const;
+  mutable bool synced_ = false;
+  mutable glm::vec3 lastWorld_{0};
+  mutable glm::vec2 lastAnchored_{0};
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Component {
+ public:
+  std::string text;
+  float fontSize = 24;
+  glm::vec4 color{1};
+  TextAlign alignment = TextAlign::Center;
+};
+
+enum class FillMethod { None, Radial360, Horizontal, Vertical };
+
+class Image : public Component {
+ public:
+  std::string sprite;
+  glm::vec4 color{1};
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;  // read through fill(): clamped to 0..1
+  bool fillClockwise = true;
+  int fillOrigin = 0;    // Radial360: 0 bottom, 1 right, 2 top, 3 left; bars: 0 left/bottom, 1 right/top
+
+  void setFillAmount(float v);
+  float fill() const;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  void AddListener(std::function<void()> fn);
+  void RemoveAllListeners();
+  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  // Calls the listeners in order, only if usable(). Listeners may add or remove listeners
+  // or destroy the button: the call runs over a copy taken before the first listener.
+  void Click();
+  bool usable() const;  // active in hierarchy, enabled, interactable
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+namespace ui {
+// The button a press at this pixel lands on: among usable buttons whose rect contains the
+// point, the one on the highest canvas sortOrder, then the last in scene order (drawn on top).
+Button* ButtonAt(World&, glm::vec2 screenPixel);
+}  // namespace ui
+
+}  // namespace engine
