@@ -1,0 +1,109 @@
+#pragma once
+// The durable preferences store: an in-memory map in front of a SQLite file (prefs.db in the
+// data folder). Reads and writes touch memory only; EndFrame hands the frame's merged writes to a
+// background writer that commits whole frames, at most once per 16 ms, and within 50 ms of a
+// write even when no frame runs. Flush (pause, quit) commits at once and refreshes prefs.db.bak.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "engine/Prefs.h"
+#include "engine/StoreDb.h"
+
+namespace engine {
+
+// The per-user data folder: $XDG_DATA_HOME/cellkeep, else ~/.local/share/cellkeep.
+std::filesystem::path DefaultDataDir();
+
+struct PrefsStoreStats {
+  uint64_t commits = 0;        // transactions that landed
+  uint64_t rowsWritten = 0;    // insert/delete statements inside landed transactions
+  uint64_t failedCommits = 0;  // attempts the disk refused
+  uint64_t checkpoints = 0;
+  uint64_t backups = 0;
+};
+
+struct PrefsStoreOptions {
+  // false: no thread; EndFrame commits on the caller's thread when 16 ms have passed on `now`
+  // (deterministic tests and benches). The 50 ms promise between frames needs the writer.
+  bool backgroundWriter = true;
+  std::function<std::chrono::steady_clock::time_point()> now;  // default: steady_clock
+};
+
+class PrefsStore : public Prefs {
+ public:
+  using LogFn = std::function<void(const std::string&)>;
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kMinCommitInterval{16};
+  // Writes nobody closed with EndFrame (the driver between frames) are sealed as a frame after this.
+  static constexpr std::chrono::milliseconds kSealAfter{25};
+  static constexpr std::chrono::milliseconds kRetryInterval{100};
+  static constexpr std::chrono::seconds kCheckpointInterval{1};
+
+  // The log callback is only ever called on the threads that call the store, never the writer's.
+  explicit PrefsStore(std::filesystem::path dataDir, LogFn log = {}, PrefsStoreOptions options = {});
+  ~PrefsStore() override;  // commits everything that is pending
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  int GetInt(const std::string& key, int def = 0) override;
+  void SetInt(const std::string& key, int value) override;
+  std::string GetString(const std::string& key, const std::string& def = "") override;
+  void SetString(const std::string& key, const std::string& value) override;
+  bool HasKey(const std::string& key) override;
+  void DeleteKey(const std::string& key) override;
+  std::vector<std::pair<std::string, std::variant<int, std::string>>> All() override;
+  void EndFrame() override;
+  void Flush() override;
+
+  const std::filesystem::path& file() const { return file_; }
+  std::filesystem::path backupFile() const;
+  PrefsStoreStats stats() const;
+  bool writesFailing() const { return failing_.load(); }
+  // Size limit of the file in pages (0 = SQLite's default): lets tests make the disk "full".
+  void SetMaxPageCount(int pages);
+  int PageCount();
+
+ private:
+  void Write(const std::string& key, std::optional<PrefValue> value);
+  void SealLocked();                          // open writes -> pending, as one frame
+  bool CommitPending(bool force);             // holds dbMu_; false when the disk refused
+  void OpenDb(bool initial);                  // holds dbMu_
+  void WriterLoop();
+  void LogLocked(std::string line);
+  void DeliverLog();
+  Clock::time_point Now() const;
+
+  std::filesystem::path dir_, file_;
+  LogFn log_;
+  PrefsStoreOptions options_;
+
+  // mu_: the maps and the hand-over; dbMu_: the connection. Order: dbMu_ before mu_.
+  mutable std::mutex mu_;
+  std::map<std::string, PrefValue> mem_;   // what the game sees
+  std::map<std::string, PrefValue> base_;  // the file once every pending batch has landed
+  std::set<std::string> dirty_;            // keys written since the last seal
+  Clock::time_point dirtySince_{};
+  StoreBatch pending_;                     // sealed frames not yet committed, merged
+  std::vector<std::string> logQueue_;
+  bool stop_ = false, dbOpen_ = false, walDirty_ = false;
+  Clock::time_point lastAttempt_{}, lastCheckpoint_{};
+  Clock::time_point writerWakeAt_ = Clock::time_point::min();  // min: the writer is busy or absent
+  std::condition_variable cv_;
+
+  std::mutex dbMu_;
+  StoreDb db_;
+  std::atomic<bool> failing_{false};
+  std::atomic<uint64_t> commits_{0}, rows_{0}, failed_{0}, checkpoints_{0}, backups_{0};
+
+  std::thread writer_;
+};
+
+}  // namespace engine

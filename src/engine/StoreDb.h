@@ -1,0 +1,54 @@
+#pragma once
+// The SQLite side of the preferences store: one connection, one table, prepared statements.
+// Not thread-safe on its own; PrefsStore serialises every call.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/Prefs.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Key -> new value, or nullopt for a deleted key. Always whole frames.
+using StoreBatch = std::map<std::string, std::optional<PrefValue>>;
+
+class StoreDb {
+ public:
+  enum class OpenResult { Ok, Damaged, Unavailable };
+
+  StoreDb() = default;
+  ~StoreDb();
+  StoreDb(const StoreDb&) = delete;
+  StoreDb& operator=(const StoreDb&) = delete;
+
+  // Opens (creating if needed), checks the file and reads every row into `rows`.
+  // `hadTable` tells whether the file already held the prefs table.
+  OpenResult Open(const std::filesystem::path& file, std::map<std::string, PrefValue>& rows,
+                  bool& hadTable, std::string& error);
+  void Close();
+  bool isOpen() const { return db_ != nullptr; }
+
+  // One transaction; on failure nothing of the batch is in the file.
+  bool Commit(const StoreBatch& batch, uint64_t& rows, std::string& error);
+  bool Checkpoint(bool truncate);
+  // A consistent copy of the whole store at `to` (overwritten).
+  bool Backup(const std::filesystem::path& to, std::string& error);
+
+  bool SetMaxPageCount(int pages);
+  int PageCount();
+
+ private:
+  bool Exec(const char* sql, std::string& error);
+  std::string Error() const;
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* del_ = nullptr;
+};
+
+}  // namespace engine
