@@ -2,6 +2,7 @@
 // A level as designers write it (assets/levels/*.json), parsed into plain structs.
 // The scene assembly hands these values to the components; nothing reads the file twice.
 #include <glm/vec3.hpp>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -72,3 +73,6 @@ struct LevelError : std::runtime_error {
 
 LevelFile LoadLevelFile(const std::string& path);              // throws LevelError
 LevelFile ParseLevelText(const std::string& text, const std::string& pathForMessages);
+
+// The cells a mill's locked box stands on: TRAIN cells whose position lies within the box's footprint.
+std::vector<int> MillCellIndices(const LevelFile& level, const LevelMill& mill);
