@@ -1,0 +1,57 @@
+#pragma once
+// A local notification service: scheduled notifications are kept in reminders.json in the data folder
+// with their fire times; when the device clock reaches a fire time the notification is shown (kept as
+// displayed until cancelled). Initialisation can be configured to fail.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "services/NotificationService.h"
+
+class LocalNotificationService : public NotificationService {
+ public:
+  struct Entry {
+    int id = 0;
+    std::string channel;
+    bool displayed = false;
+    LocalNotification notification;
+  };
+
+  LocalNotificationService(std::filesystem::path dataDir, const engine::Clock& clock);
+
+  void setInitFails(bool fails) { initFails_ = fails; }
+
+  bool Initialize() override;
+  void RegisterChannel(const NotificationChannel& channel) override;
+  int SendNotification(const LocalNotification& notification, const std::string& channelId) override;
+  void CancelAllScheduledNotifications() override;
+  void CancelAllDisplayedNotifications() override;
+
+  // Shows every scheduled notification whose fire time the clock has reached.
+  void Tick();
+
+  std::vector<Entry> Pending() const;    // scheduled, not yet shown, in fire-time order
+  std::vector<Entry> Displayed() const;  // shown and not cancelled
+  const std::vector<NotificationChannel>& channels() const { return channels_; }
+
+  static std::filesystem::path FileIn(const std::filesystem::path& dataDir);
+
+ private:
+  void Load();
+  void Save() const;
+  int64_t NowLocalTicks() const;
+
+  std::filesystem::path dataDir_;
+  const engine::Clock& clock_;
+  bool initFails_ = false;
+  int nextId_ = 1;
+  std::vector<Entry> entries_;
+  std::vector<NotificationChannel> channels_;
+};
+
+// 100 ns ticks since 0001-01-01 (local) as "YYYY-MM-DDTHH:MM:SS".
+std::string FormatLocalTicks(int64_t ticks);
+
+// One line per pending reminder in the data folder, "<fire time> <channel>", in fire-time order.
+std::vector<std::string> ListPendingReminders(const std::filesystem::path& dataDir);
