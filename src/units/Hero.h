@@ -1,0 +1,112 @@
+#pragma once
+// The knight: press / drag / release with its four outcomes (home, swap, merge, nearest free cell),
+// its power and visual variant, its screen power indicator, and the search for work next to its cell.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "board/GameTypes.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+
+class Cell;
+class Enemy;
+class Crystal;
+class Monster;
+class Train;
+namespace engine {
+class Animator;
+class Camera;
+class Collider;
+class GameObject;
+}  // namespace engine
+
+class Hero : public engine::Component {
+ public:
+  // ---- state the others read (driver, targets, offline progress) ----
+  HERO_STATE HeroState() const { return m_HeroState; }
+  Cell* CurrentCell = nullptr;  // the cell it stands on (or last stood on while held)
+  int32_t HeroPower = 0;        // 0 until first set, at least 1 afterwards
+  bool isFollowIndicator = false;
+  engine::Ref<Enemy> enemy;     // at most one target reference is set at a time
+  engine::Ref<Crystal> crystal;
+  engine::Ref<Monster> gate;
+  engine::Ref<Train> train;
+  Cell* AttackCell = nullptr;   // cell of the current target; kept when the knight leaves it
+  engine::GameObject* OutLine = nullptr;  // lit while an equal-power knight is held
+
+  // ---- editor-set (the prefab builder fills these) ----
+  engine::Collider* m_Collider = nullptr;              // receives presses; off while running/cheering/held
+  engine::PrefabRef PS_Merge;                          // merge burst, destroyed after 2.5 s
+  std::vector<engine::GameObject*> m_PlayersVisuals;   // visual variants in ascending power order
+
+  // ---- operations ----
+  void SetHeroState(HERO_STATE state);
+  void ChangeVisuals();
+  // Takes over the power indicator (its child 1 carries the power Text) and shows the power.
+  void UpdatePlayerHealth(engine::GameObject* indicator, bool isPowerIncrease);
+  // The knight has arrived on CurrentCell: IDLE, pickable, cell recorded as its own. The spawner calls
+  // it for restored knights and on arrival of bought ones. (Not the engine's start hook.)
+  void StartOnCell();
+  void EnableCollider();
+  void SwipePlayer(Hero* OtherPlayer);
+  void MergeTwoPlayer(Hero* OtherPlayer);
+  void RemoveOtherStuf();  // leave any target; IDLE
+  void DestroySelf();
+  void LookAtY(glm::vec3 point);
+
+  // Work (choice of target cell and registration).
+  void CheckForWorking();
+  void CheckForWorking(Cell* cell);
+  void MoveToPosition(glm::vec3 position, int index);
+  void RunToPosition(glm::vec3 position, int index, float Distance);
+  void MoveTransform(glm::vec3 target);
+  Cell* GetCurrentCell();
+
+  // The knight that really stands on `cell`: its record says PLAYER and a knight under the cell's node
+  // has that cell as its own and is not running there. A dying egg's object or a knight still running
+  // away after a swap is not it. nullptr when there is none.
+  static Hero* OccupantOf(Cell* cell);
+
+  // ---- readable state ----
+  bool IsHeld() const { return m_Held; }
+  bool IsRunning() const { return m_Running; }
+  engine::GameObject* CurrentIndicator() const { return m_CurrentIndicator.get(); }
+  engine::Animator* animator() const { return m_Animator; }
+  glm::vec3 LastUpPos() const { return m_LastUpPos; }
+  glm::vec3 Offset() const { return m_Offset; }
+
+  // ---- engine entry points ----
+  void OnPointerDown() override;
+  void OnPointerUp() override;
+  void OnPhysicsStep() override;
+  void OnFrame() override;
+  void OnAfterFrame() override;
+  void OnPause(bool paused) override;
+  void OnQuit() override;
+  void OnDestroyed() override;
+
+ private:
+  void OnStart() override {}  // the engine's start hook does nothing here; see StartOnCell
+  void PutBackOnOwnCell();    // a held knight returns home and its cell is saved (pause / quit)
+  void PlaceIndicator();
+  void FaceFlat(glm::vec3 point);
+  engine::Camera* Camera();
+  static std::string NameForPower(int32_t power);
+
+  HERO_STATE m_HeroState = HERO_STATE::IDLE;
+  bool isSelect = false;
+  bool m_Held = false;     // between press and release (or the pause/quit put-back)
+  bool m_Running = false;  // between RunToPosition and its arrival
+  engine::Animator* m_Animator = nullptr;
+  engine::Camera* m_Camera = nullptr;
+  engine::Ref<engine::GameObject> m_CurrentIndicator;
+  glm::vec3 m_Offset{0};
+  glm::vec3 m_LastUpPos{0};
+  engine::Tween m_RunTween;
+  engine::DelayedCall m_HandOver;
+};

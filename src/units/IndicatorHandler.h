@@ -1,0 +1,42 @@
+#pragma once
+// Base of every work target (egg/monster, crystal, gate monster, mill): health counting down from 100,
+// the ring indicator showing the defend power, the target's cell and the knights registered on it.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+class Cell;
+class Hero;
+class CircleProgress;
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+class IndicatorHandler : public engine::Component {
+ public:
+  engine::Ref<CircleProgress> CurrentIndicator;  // set by SetCurrentIndicator; owned by the target
+  engine::Transform* HelthIndicatorPos = nullptr;
+  int32_t DefendPower = 0;   // the cell record's EnemyPower
+  float StartHelth = 100;
+  float CurrentHelth = 100;  // may go below 0; death comes at the next damage call
+  Cell* CurrentCell = nullptr;
+  std::vector<engine::Ref<Hero>> heros;  // registered knights, non-owning
+
+  // The start hook (the engine's start step): empty here, subclasses choose their visuals.
+  void OnStart() override {}
+  // Applies iHelth points of damage: ring shown, health and ring fill updated, damage taken written
+  // into the record's EnemyHelth (not saved: the cell saves itself). Negative values heal.
+  virtual void SetHelth(float iHelth);
+  // Takes over the indicator. DefendPower 0 draws 1..3 at random; a stored EnemyPower is kept.
+  void SetCurrentIndicator(engine::GameObject* indicator, int32_t DefendPower);
+
+  // Helpers for the list of workers.
+  bool HasHero(const Hero* hero) const;
+  void AddHero(Hero* hero);      // once only
+  bool RemoveHero(const Hero* hero);
+  int WorkerCount() const { return static_cast<int>(heros.size()); }
+  engine::GameObject* IndicatorObject() const;  // the ring's object, or nullptr once gone
+};
