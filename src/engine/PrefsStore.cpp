@@ -108,15 +108,22 @@ void PrefsStore::DeliverLog() {
 }
 
 void PrefsStore::OpenDb(bool initial) {
+  using R = StoreDb::OpenResult;
   std::map<std::string, PrefValue> rows;
   bool hadTable = false;
   std::string err;
   std::vector<std::string> lines;
   const fs::path bak = backupFile();
   const bool existed = fs::exists(file_);
-  auto result = db_.Open(file_, rows, hadTable, err);
-  bool damaged = result == StoreDb::OpenResult::Damaged;
-  if (result == StoreDb::OpenResult::Ok && !hadTable && fs::exists(bak)) {
+  std::error_code sizeEc;
+  const fs::path wal = WithSuffix(file_, "-wal");
+  const bool emptied = existed && fs::file_size(file_, sizeEc) == 0 &&
+                       !(fs::exists(wal) && fs::file_size(wal, sizeEc) > 0) && fs::exists(bak);
+  // An emptied file is judged before SQLite opens it, which would write a fresh header into it.
+  R result = emptied ? R::Damaged : db_.Open(file_, rows, hadTable, err);
+  if (emptied) err = "it is empty";
+  bool damaged = result == R::Damaged;
+  if (result == R::Ok && !hadTable && fs::exists(bak)) {
     // A backup is only ever made of a store with its table: this file lost its contents.
     db_.Close();
     damaged = true;
@@ -128,58 +135,59 @@ void PrefsStore::OpenDb(bool initial) {
     if (existed && aside.empty()) {
       lines.push_back("store: " + file_.string() + " is damaged (" + err + ") and cannot be set aside (" +
                       moveErr + "); the game keeps running from memory");
-      result = StoreDb::OpenResult::Unavailable;
+      result = R::Unavailable;
     } else {
-      if (existed)
-        lines.push_back("store: " + file_.string() + " is damaged (" + err + "); set aside as " +
-                        aside.string());
-      else
-        lines.push_back("store: " + file_.string() + " is missing");
-      std::error_code ec;
+      lines.push_back("store: " + file_.string() + " is damaged (" + err + ")" +
+                      (existed ? "; set aside as " + aside.string() : std::string()));
       bool restored = false;
       if (fs::exists(bak)) {
+        std::error_code ec;
         fs::path tmp = WithSuffix(file_, ".restore-tmp");
         fs::copy_file(bak, tmp, fs::copy_options::overwrite_existing, ec);
         if (!ec) fs::rename(tmp, file_, ec);
+        err = ec ? ec.message() : std::string();
         if (!ec) {
-          err.clear();
           result = db_.Open(file_, rows, hadTable, err);
-          restored = result == StoreDb::OpenResult::Ok && hadTable;
-          if (restored) {
-            lines.push_back("store: restored from the backup " + bak.string());
-          } else {
-            db_.Close();
-            std::string ignored;
-            SetAside(file_, ignored);
-            lines.push_back("store: the backup " + bak.string() + " is unusable too (" + err + ")");
-          }
+          restored = result == R::Ok && hadTable;
+        }
+        if (restored) {
+          lines.push_back("store: restored from the backup " + bak.string());
+        } else {
+          db_.Close();
+          std::string ignored;
+          if (fs::exists(file_)) SetAside(file_, ignored);
+          lines.push_back("store: the backup " + bak.string() + " is unusable too (" + err + ")");
         }
       }
       if (!restored) {
+        rows.clear();
         err.clear();
         result = db_.Open(file_, rows, hadTable, err);
         lines.push_back("store: starting with an empty store");
       }
     }
   }
-  if (result == StoreDb::OpenResult::Unavailable && !damaged) {
+  const bool read = result == R::Ok;
+  if (read && !db_.Prepare(!hadTable, err)) {
+    db_.Close();
+    lines.push_back("store: cannot write to " + file_.string() + " (" + err +
+                    "); the game keeps running from memory and retries");
+  } else if (!read && result == R::Unavailable && !damaged) {
     lines.push_back("store: cannot open " + file_.string() + " (" + err +
                     "); the game keeps running from memory and retries");
   }
 
   std::lock_guard lk(mu_);
   for (auto& l : lines) LogLocked(std::move(l));
-  if (!db_.isOpen()) {
-    failing_ = true;
-    return;
-  }
-  dbOpen_ = true;
+  dbOpen_ = db_.isOpen();
+  if (!dbOpen_) failing_ = true;
+  if (!read) return;
   if (initial) {
     mem_ = rows;
     base_ = std::move(rows);
     return;
   }
-  // Opened late: what the file holds under keys this run never touched becomes visible.
+  // Read late: what the file holds under keys this run never touched becomes visible.
   for (auto& [key, value] : rows) {
     if (!mem_.count(key) && !base_.count(key) && !dirty_.count(key) && !pending_.count(key)) {
       mem_[key] = value;

@@ -82,12 +82,6 @@ StoreDb::OpenResult StoreDb::Open(const std::filesystem::path& file,
   hadTable = sqlite3_step(st) == SQLITE_ROW;
   sqlite3_finalize(st);
 
-  // The value column has no type, so each value keeps its kind (INTEGER or TEXT).
-  if (!hadTable &&
-      !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", e)) {
-    error = e;
-    return fail(sqlite3_errcode(db_));
-  }
   if (hadTable) {
     rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -106,17 +100,25 @@ StoreDb::OpenResult StoreDb::Open(const std::filesystem::path& file,
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc);
   }
-
-  rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put_,
-                          nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
-  rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &del_, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
   return OpenResult::Ok;
 }
 
+bool StoreDb::Prepare(bool createTable, std::string& error) {
+  // The value column has no type, so each value keeps its kind (INTEGER or TEXT).
+  if (createTable &&
+      !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", error))
+    return false;
+  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put_,
+                         nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &del_, nullptr) != SQLITE_OK) {
+    error = Error();
+    return false;
+  }
+  return true;
+}
+
 bool StoreDb::Commit(const StoreBatch& batch, uint64_t& rows, std::string& error) {
-  if (!db_) {
+  if (!db_ || !put_) {
     error = "no database";
     return false;
   }

@@ -26,10 +26,12 @@ class StoreDb {
   StoreDb(const StoreDb&) = delete;
   StoreDb& operator=(const StoreDb&) = delete;
 
-  // Opens (creating if needed), checks the file and reads every row into `rows`.
-  // `hadTable` tells whether the file already held the prefs table.
+  // Opens (creating an empty file if needed), checks it and reads every row into `rows`; writes
+  // nothing. `hadTable` tells whether the file holds the prefs table.
   OpenResult Open(const std::filesystem::path& file, std::map<std::string, PrefValue>& rows,
                   bool& hadTable, std::string& error);
+  // Creates the table if needed and readies the statements; required before Commit.
+  bool Prepare(bool createTable, std::string& error);
   void Close();
   bool isOpen() const { return db_ != nullptr; }
 

@@ -1,0 +1,280 @@
+#include "engine/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <random>
+
+namespace {
+namespace fs = std::filesystem;
+using engine::PrefsStore;
+using engine::PrefValue;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::random_device rd;
+    path = fs::temp_directory_path() / ("cellkeep-prefs-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+// What the file holds, read through a separate connection: key -> (typeof, text of the value).
+std::map<std::string, std::pair<std::string, std::string>> ReadFile(const fs::path& file) {
+  std::map<std::string, std::pair<std::string, std::string>> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM prefs", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int c) {
+          return std::string(reinterpret_cast<const char*>(sqlite3_column_blob(st, c)),
+                             sqlite3_column_bytes(st, c));
+        };
+        rows[text(0)] = {text(1), text(2)};
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// A store without the writer thread, on a clock the test moves: commits are counted exactly.
+struct SyncStore {
+  std::shared_ptr<Clock::time_point> now = std::make_shared<Clock::time_point>(Clock::time_point{} + 1h);
+  std::vector<std::string> log;
+  std::unique_ptr<PrefsStore> store;
+  explicit SyncStore(const fs::path& dir) {
+    engine::PrefsStoreOptions o;
+    o.backgroundWriter = false;
+    o.now = [n = now] { return *n; };
+    store = std::make_unique<PrefsStore>(dir, [this](const std::string& l) { log.push_back(l); }, o);
+  }
+  void Advance(std::chrono::milliseconds ms) { *now += ms; }
+  int LinesWith(const std::string& word) const {
+    int n = 0;
+    for (const auto& l : log) n += l.find(word) != std::string::npos;
+    return n;
+  }
+};
+
+TEST(PrefsStore, ReadsSeeWritesAtOnceAndARestartSeesEverything) {
+  TempDir dir;
+  {
+    PrefsStore s(dir.path);
+    s.SetInt("m_Coins", 200);
+    s.SetString("Level_1_3", "{\"GridType\":2}");
+    s.SetString("sysString", "42");  // digits stay a string
+    s.SetInt("gone", 1);
+    EXPECT_EQ(s.GetInt("m_Coins"), 200);  // before any frame ended
+    s.EndFrame();
+    s.SetInt("m_Coins", 150);
+    s.DeleteKey("gone");
+    EXPECT_EQ(s.GetInt("m_Coins"), 150);
+    EXPECT_FALSE(s.HasKey("gone"));
+    EXPECT_EQ(s.GetString("m_Coins", "def"), "def");
+    EXPECT_EQ(s.GetInt("sysString", -1), -1);
+  }  // destroyed without Flush: still committed
+  auto rows = ReadFile(dir.path / "prefs.db");
+  EXPECT_EQ(rows["m_Coins"], (std::pair<std::string, std::string>{"integer", "150"}));
+  EXPECT_EQ(rows["sysString"], (std::pair<std::string, std::string>{"text", "42"}));
+  EXPECT_EQ(rows.count("gone"), 0u);
+
+  PrefsStore again(dir.path);
+  auto all = again.All();
+  std::vector<std::pair<std::string, std::variant<int, std::string>>> want = {
+      {"Level_1_3", std::string("{\"GridType\":2}")}, {"m_Coins", 150}, {"sysString", std::string("42")}};
+  EXPECT_EQ(all, want);
+}
+
+TEST(PrefsStore, MergesWritesAndSkipsUnchangedValues) {
+  TempDir dir;
+  SyncStore s(dir.path);
+  auto& p = *s.store;
+  for (int i = 0; i < 5; ++i) p.SetInt("a", i);
+  p.SetString("b", "x");
+  p.EndFrame();
+  EXPECT_EQ(p.stats().commits, 1u);
+  EXPECT_EQ(p.stats().rowsWritten, 2u);  // five writes of "a" are one row
+
+  // Rewriting the stored values, or changing and restoring one, costs nothing.
+  s.Advance(20ms);
+  p.SetInt("a", 4);
+  p.SetString("b", "y");
+  p.SetString("b", "x");
+  p.DeleteKey("a");
+  p.SetInt("a", 4);
+  p.EndFrame();
+  EXPECT_EQ(p.stats().commits, 1u);
+  EXPECT_EQ(p.stats().rowsWritten, 2u);
+
+  // Frames closer than 16 ms share one transaction; the last value wins.
+  s.Advance(20ms);
+  p.SetInt("a", 10);
+  p.EndFrame();  // commits
+  for (int f = 0; f < 5; ++f) {
+    s.Advance(2ms);
+    p.SetInt("a", 11 + f);
+    p.SetInt("c", f);
+    p.EndFrame();
+  }
+  EXPECT_EQ(p.stats().commits, 2u);
+  EXPECT_EQ(ReadFile(p.file())["a"].second, "10");
+  s.Advance(10ms);
+  p.EndFrame();
+  EXPECT_EQ(p.stats().commits, 3u);
+  EXPECT_EQ(p.stats().rowsWritten, 5u);
+  EXPECT_EQ(ReadFile(p.file())["a"].second, "15");
+  EXPECT_EQ(ReadFile(p.file())["c"].second, "4");
+}
+
+TEST(PrefsStore, KeysAndValuesThatLookLikeSqlAreStoredVerbatim) {
+  TempDir dir;
+  const std::vector<std::string> texts = {
+      "'; DROP TABLE prefs; --", "Robert'); DELETE FROM prefs WHERE ('1'='1", "\"quoted\" ?1 :name @x $y",
+      "", std::string("nul\0inside", 10), "\xc3\xa9t\xc3\xa9 \xe2\x9c\x93", std::string(5000, 'z')};
+  {
+    PrefsStore s(dir.path);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      s.SetString(texts[i], texts[i]);
+      s.SetString("v" + std::to_string(i), texts[i]);
+    }
+    s.Flush();
+  }
+  PrefsStore s(dir.path);
+  EXPECT_EQ(s.All().size(), texts.size() * 2);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_TRUE(s.HasKey(texts[i])) << i;
+    EXPECT_EQ(s.GetString(texts[i], "missing"), texts[i]) << i;
+    EXPECT_EQ(s.GetString("v" + std::to_string(i), "missing"), texts[i]) << i;
+  }
+}
+
+TEST(PrefsStore, WritesMadeOutsideFramesLandOnTheTimer) {
+  // A QA tool plants keys while the World is not stepping: no EndFrame, no Flush.
+  TempDir dir;
+  PrefsStore s(dir.path);
+  s.SetInt("planted", 7);
+  s.SetString("note", "between runs");
+  std::map<std::string, std::pair<std::string, std::string>> rows;
+  for (int i = 0; i < 500 && rows.size() < 2; ++i) {
+    std::this_thread::sleep_for(10ms);
+    rows = ReadFile(s.file());
+  }
+  EXPECT_EQ(rows["planted"].second, "7");
+  EXPECT_EQ(rows["note"].second, "between runs");
+}
+
+TEST(PrefsStore, RefusedWritesStayPendingAndLandWholeOnceTheDiskAccepts) {
+  TempDir dir;
+  SyncStore s(dir.path);
+  auto& p = *s.store;
+  p.SetInt("a", 1);
+  p.SetInt("b", 1);
+  p.Flush();
+  p.SetMaxPageCount(p.PageCount());  // the file may not grow: the disk is "full"
+
+  s.Advance(20ms);
+  p.SetInt("a", 2);
+  p.SetString("big", std::string(200000, 'q'));
+  p.EndFrame();
+  EXPECT_TRUE(p.writesFailing());
+  EXPECT_EQ(p.GetInt("a"), 2);  // the game runs on from memory
+  auto rows = ReadFile(p.file());
+  EXPECT_EQ(rows["a"].second, "1");  // nothing of the refused frame is in the file
+  EXPECT_EQ(rows.count("big"), 0u);
+
+  for (int f = 0; f < 5; ++f) {  // retried, said once
+    s.Advance(200ms);
+    p.SetInt("c", f);
+    p.EndFrame();
+  }
+  p.Flush();
+  EXPECT_GE(p.stats().failedCommits, 5u);
+  EXPECT_EQ(s.LinesWith("refuses"), 1);
+  EXPECT_EQ(p.stats().backups, 1u);  // no backup of a store that could not commit
+
+  p.SetMaxPageCount(1 << 20);
+  s.Advance(200ms);
+  p.EndFrame();
+  EXPECT_FALSE(p.writesFailing());
+  EXPECT_EQ(s.LinesWith("again"), 1);
+  rows = ReadFile(p.file());
+  EXPECT_EQ(rows["a"].second, "2");
+  EXPECT_EQ(rows["big"].second.size(), 200000u);
+  EXPECT_EQ(rows["c"].second, "4");
+}
+
+void WriteBytes(const fs::path& f, const std::string& bytes) {
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(PrefsStore, ADamagedFileIsSetAsideAndTheBackupUsed) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    bool keepBackup, damageBackup;
+  };
+  auto garbage = [](const fs::path& f) {
+    WriteBytes(f, std::string(8192, '\x5a') + "not a store");
+  };
+  auto truncate = [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 3); };
+  auto empty = [](const fs::path& f) { fs::resize_file(f, 0); };
+  const std::vector<Case> cases = {
+      {"garbage, backup", garbage, true, false},    {"garbage, no backup", garbage, false, false},
+      {"truncated, backup", truncate, true, false}, {"truncated, no backup", truncate, false, false},
+      {"emptied, backup", empty, true, false},      {"garbage, garbage backup", garbage, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      PrefsStore s(dir.path);
+      for (int i = 0; i < 200; ++i) s.SetString("Level_1_" + std::to_string(i), std::string(100, 'a' + i % 26));
+      s.SetInt("m_Coins", 900);
+      s.Flush();  // the backup holds this
+      s.SetInt("m_Coins", 901);
+    }
+    const fs::path file = dir.path / "prefs.db";
+    if (!c.keepBackup) fs::remove(dir.path / "prefs.db.bak");
+    if (c.damageBackup) garbage(dir.path / "prefs.db.bak");
+    c.damage(file);
+    const auto damagedSize = fs::file_size(file);
+
+    std::vector<std::string> log;
+    PrefsStore s(dir.path, [&](const std::string& l) { log.push_back(l); });
+    std::string all;
+    for (auto& l : log) all += l + "\n";
+    EXPECT_NE(all.find("damaged"), std::string::npos) << all;
+
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir.path)) {
+      auto n = e.path().filename().string();
+      if (n.rfind("prefs.db.damaged-", 0) == 0 && n.find("-wal") == std::string::npos &&
+          n.find("-shm") == std::string::npos && fs::file_size(e.path()) == damagedSize)
+        ++aside;
+    }
+    EXPECT_GE(aside, 1) << "the damaged file must be kept";
+
+    if (c.keepBackup && !c.damageBackup) {
+      EXPECT_EQ(s.GetInt("m_Coins"), 900);
+      EXPECT_EQ(s.All().size(), 201u);
+      EXPECT_NE(all.find("backup"), std::string::npos) << all;
+    } else {
+      EXPECT_TRUE(s.All().empty());
+      EXPECT_NE(all.find("empty"), std::string::npos) << all;
+    }
+    // The game goes on: the repaired store takes writes and keeps them.
+    s.SetInt("after", 1);
+    s.Flush();
+    EXPECT_EQ(ReadFile(file)["after"].second, "1");
+  }
+}
+
+}  // namespace
