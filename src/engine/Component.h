@@ -1,0 +1,100 @@
+#pragma once
+// Component: the base of every behaviour. Override the callbacks you need.
+//
+// Order of one World::Step(dt):
+//   1. Input is as the backend left it; time, frameCount and the clock advance by dt.
+//   2. OnStart, in scene order, for every component not started yet whose object is active
+//      and which is enabled.
+//   3. Physics: the accumulator gains dt; while it holds a whole step of 0.02 s (at most 10
+//      steps a frame, whole steps beyond that are dropped): OnPhysicsStep for all, then the
+//      routines waiting on NextPhysicsStep, then trigger checks. deltaTime() reads 0.02 here.
+//   4. Pointer: a press over a usable UI button belongs to the UI (a release over the same
+//      button clicks it); otherwise a ray through the main camera sends OnPointerDown to the
+//      components of the object hit, and the release sends OnPointerUp to that object.
+//   5. OnFrame for all.
+//   6. Routines: due WaitSeconds, NextFrame ones suspended in an earlier frame, WaitUntil and
+//      WaitForTween whose condition now holds (tested once per frame).
+//   7. Tweens and delayed calls.
+//   8. OnAfterFrame for all.
+//   9. End of frame: due delayed destroys and queued destroys, component removals, a pending
+//      scene load, then the preferences' EndFrame.
+// "For all" means every started, enabled component of an active object, in scene order
+// (depth-first over roots in creation order, children in sibling order). Components added
+// during a frame are started in the next one.
+//
+// Creation: a component added to an object outside a scene build or a template instance
+// gets OnCreate at once, then OnEnabled if its object is active. Inside a scene build or
+// Instantiate, OnCreate is held until the whole tree exists (so the builder can set fields
+// first); then every new component gets OnCreate, then OnEnabled where active.
+// OnEnabled/OnDisabled always come in pairs.
+//
+// Destruction (end of frame, after a delay, or DestroyImmediate): the subtree is torn down
+// children first; each object's components get OnDisabled (if they had OnEnabled), then
+// OnDestroyed, in component order. Their routines end and every Ref to them reads empty.
+#include <cstdint>
+#include <memory>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+
+class Component {
+ public:
+  Component();
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *go_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool);
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+  bool destroyed() const { return !life_->alive || removing_; }
+
+  virtual void OnCreate() {}
+  virtual void OnEnabled() {}
+  virtual void OnStart() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnTriggerEnter(Component& /*otherCollider*/) {}
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
+  virtual void OnFrame() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnDisabled() {}
+  virtual void OnDestroyed() {}
+  virtual void OnPause(bool /*paused*/) {}
+  virtual void OnQuit() {}
+
+  // Refused (logged, empty handle) when the component is not active and enabled.
+  RoutineHandle StartRoutine(Routine r);
+  void StopRoutine(RoutineHandle);
+  void StopAllRoutines();
+  bool IsRoutineRunning(RoutineHandle) const;
+
+  float deltaTime() const;
+
+  const std::shared_ptr<ObjectLife>& life() const { return life_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+
+  GameObject* go_ = nullptr;
+  std::shared_ptr<ObjectLife> life_;
+  bool enabled_ = true;
+  bool created_ = false;    // OnCreate delivered
+  bool live_ = false;       // OnEnabled delivered and not yet matched by OnDisabled
+  bool started_ = false;
+  bool removing_ = false;   // RemoveComponent queued or being destroyed
+};
+
+}  // namespace engine

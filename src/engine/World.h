@@ -1,0 +1,250 @@
+#pragma once
+// The World: owns every object, runs the frame loop with its fixed physics step, builds and
+// replaces scenes, and holds the services (preferences, clock, random source, log, input).
+// The order of a frame is written in Component.h.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Clock.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Camera;
+class TweenRunner;
+class Button;
+
+struct WorldOptions {
+  glm::ivec2 screen{540, 960};
+  uint64_t seed = 1;
+};
+
+class World;
+using SceneBuilder = std::function<void(World&)>;
+
+// A template: a function that builds an object tree and returns its root.
+class Prefab {
+ public:
+  Prefab(std::string name, std::function<GameObject*(World&)> build)
+      : name_(std::move(name)), build_(std::move(build)) {}
+  const std::string& name() const { return name_; }
+  GameObject* Build(World& w) const { return build_ ? build_(w) : nullptr; }
+
+ private:
+  std::string name_;
+  std::function<GameObject*(World&)> build_;
+};
+using PrefabRef = std::shared_ptr<Prefab>;
+
+class World {
+ public:
+  explicit World(WorldOptions = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // services (all replaceable for tests)
+  Prefs& prefs() { return *prefs_; }
+  std::shared_ptr<Prefs> prefsPtr() const { return prefs_; }
+  void setPrefs(std::shared_ptr<Prefs>);
+  Clock& clock() { return *clock_; }
+  void setClock(std::shared_ptr<Clock>);
+  Random& random() { return random_; }
+  DebugLog& log() { return log_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  TweenRunner& tweens() { return *tweens_; }
+  glm::ivec2 screenSize() const { return options_.screen; }
+  void setScreenSize(glm::ivec2 s) { options_.screen = s; }
+
+  // time
+  float deltaTime() const { return dt_; }
+  double time() const { return time_; }
+  uint64_t frameCount() const { return frame_; }
+  static constexpr float kPhysicsStep = 0.02f;
+  static constexpr int kMaxPhysicsStepsPerFrame = 10;
+  uint64_t physicsStepCount() const { return physicsSteps_; }
+
+  // scenes
+  void RegisterScene(int buildIndex, SceneBuilder);
+  // Builds the scene now: OnCreate for all its objects, OnStart before the first frame.
+  void Launch(int buildIndex);
+  void LoadScene(int buildIndex);  // at the end of this frame
+  void ReloadScene();              // the active one, at the end of this frame
+  int activeScene() const { return activeScene_; }
+  void DontDestroyOnLoad(GameObject*);  // made a root if it is not one
+
+  // the loop
+  void Step(float dt);
+  void Pause(bool paused);  // OnPause to every component, then the store is flushed (pausing)
+  bool paused() const { return paused_; }
+  // OnQuit to every component, store flushed, every object torn down (persistent ones too).
+  // Launch afterwards starts a fresh run (time and frame count from zero).
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // objects
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // The instance's root is placed at pos/rot (world) under parent.
+  GameObject* Instantiate(const PrefabRef&, glm::vec3 pos, glm::quat rot, Transform* parent = nullptr);
+  // The instance keeps the template's local placement under parent.
+  GameObject* Instantiate(const PrefabRef&, Transform* parent = nullptr);
+  void Destroy(GameObject*, float delaySeconds = 0);
+  void Destroy(Component*);  // same as RemoveComponent: end of frame
+  void DestroyImmediate(GameObject*);
+  // "Root/Child/...": the first segment names a root, the rest children. Inactive objects
+  // are found too; objects marked for destruction are not.
+  GameObject* Find(std::string_view path) const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    Visit(includeInactive, [&](GameObject& g) {
+      if (found) return;
+      found = g.GetComponent<T>();
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    Visit(includeInactive, [&](GameObject& g) {
+      for (auto& c : g.components_)
+        if (!c->removing_)
+          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    });
+    return out;
+  }
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  int objectCount() const;  // live objects
+  // The first enabled camera on an active object named "Main Camera", else the first one.
+  Camera* mainCamera() const;
+
+  // Routine bookkeeping (used by Component).
+  RoutineHandle StartRoutine(Component& owner, Routine r);
+  void StopRoutine(RoutineHandle);
+  void StopRoutines(const Component& owner);
+  bool IsRoutineRunning(RoutineHandle) const;
+  int routineCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Component;
+
+  struct RoutineState {
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    std::shared_ptr<ObjectLife> ownerLife;
+    Routine::Handle top;
+    bool running = false;
+    bool dead = false;
+  };
+  enum class Phase { Idle, Start, Physics, PhysicsRoutines, Pointer, Frame, Routines, Tweens, AfterFrame, End };
+
+  // Depth-first over live objects in scene order; skips inactive subtrees unless asked.
+  template <class F>
+  void Visit(bool includeInactive, F&& f) const {
+    for (GameObject* r : roots_) VisitFrom(*r, includeInactive, f);
+  }
+  template <class F>
+  static void VisitFrom(GameObject& g, bool includeInactive, F& f) {
+    if (g.destroyed() || (!includeInactive && !g.activeInHierarchy())) return;
+    f(g);
+    for (Transform* ch : g.transform().children_) VisitFrom(ch->gameObject(), includeInactive, f);
+  }
+
+  // hooks from GameObject / Component / Transform
+  void OnComponentAttached(Component&);
+  void RefreshLive(Component&);                 // deliver OnEnabled/OnDisabled to match state
+  void OnActiveChanged(GameObject&);            // subtree's activeInHierarchy changed
+  void OnHierarchyChanged() { orderDirty_ = true; }
+  void QueueRemoval(Component&);
+  void DetachFromParent(GameObject&);
+
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+  void RebuildOrder();
+  void RunStarts();
+  void RunPhysics();
+  void RunPointer();
+  void RunRoutines(Phase);
+  bool RoutineReady(RoutineState&, Phase);
+  void ResumeRoutine(RoutineState&, Routine::Handle);
+  void StampWait(Routine::Handle top);
+  void KillRoutine(RoutineState&);
+  void CompactRoutines();
+  void EndOfFrame();
+  void DestroyNow(GameObject&);
+  void TearDownAll(bool callbacks);
+  void FreeGraveyard();
+  template <class F>
+  void ForEachLive(F&& f) {  // every started, live component of the frame snapshot
+    for (size_t i = 0; i < order_.size(); ++i) {
+      Component* c = order_[i];
+      if (c->started_ && c->live_) f(*c);
+    }
+  }
+  std::vector<Component*> AllComponents() const;  // fresh, scene order, inactive too
+
+  WorldOptions options_;
+  std::shared_ptr<Prefs> prefs_;
+  std::shared_ptr<Clock> clock_;
+  Random random_;
+  DebugLog log_;
+  Input input_;
+  std::unique_ptr<TweenRunner> tweens_;
+
+  float dt_ = 0;
+  double time_ = 0;
+  uint64_t frame_ = 0;
+  int64_t accumulatorUs_ = 0;
+  uint64_t physicsSteps_ = 0;
+  uint64_t physicsResumePhases_ = 0;
+  Phase phase_ = Phase::Idle;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  int busy_ = 0;  // nesting of Step/Launch/Quit: memory is freed only at the outermost end
+
+  std::map<int, SceneBuilder> scenes_;
+  int activeScene_ = -1;
+  int pendingScene_ = -1;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owned; slot_ = index
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> order_;  // snapshot for the frame's phases
+  bool orderDirty_ = true;
+  int buildDepth_ = 0;
+  std::vector<Ref<Component>> pendingCreate_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  struct Delayed { Ref<GameObject> obj; double due; };
+  std::vector<Delayed> delayedDestroys_;
+  std::vector<Ref<Component>> removalQueue_;
+  std::vector<std::unique_ptr<GameObject>> deadObjects_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  uint64_t nextRoutineId_ = 1;
+  int routineIter_ = 0;
+
+  Ref<Button> uiPress_;
+  Ref<GameObject> pointerPress_;
+};
+
+}  // namespace engine
