@@ -1,0 +1,51 @@
+#pragma once
+// One board square. Owns its record `CellFile` and stores it under "Level_1_<Index>": at once when
+// its type or item is set through Tag/Item, every 2 s by itself, and when the game pauses or quits.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "board/CellDataFile.h"
+#include "board/GameTypes.h"
+#include "engine/Component.h"
+
+class Cell : public engine::Component {
+ public:
+  // ---- editor-set (the board builder fills these) ----
+  int32_t Index = 0;
+  std::vector<Cell*> Neighbers;  // in the level's search order
+  glm::vec3 Position{0.0f};      // where units on this cell stand
+  CellDataFile CellFile;         // the record; replaced by the stored one at level load
+  CellDataFile InitialFile;      // the level's own record for this cell; replaces an unreadable store value
+
+  // Tag / Item properties: the setters store the value and save the record.
+  CELL_GRID_TYPE Tag() const { return CellFile.GridType; }
+  void SetTag(CELL_GRID_TYPE value);
+  CELL_ITEM Item() const { return CellFile.GridItem; }
+  void SetItem(CELL_ITEM value);
+
+  void SetDefalutValue(CELL_GRID_TYPE tag, CELL_ITEM item);  // in memory only
+  void SaveCellData();
+  // Replaces the record by the stored one when the key exists. A stored value that cannot be read
+  // (or names no valid type/item) is replaced by InitialFile, which is saved; the log names the key.
+  void LoadData();
+
+  // After this no save of this cell reaches the store any more (the scene is about to reload).
+  void LockSaves() { m_SavesLocked = true; }
+
+  std::string Key() const;  // "Level_1_" + Index
+  static std::string KeyFor(int32_t index);
+  static constexpr float kSaveInterval = 2.0f;
+
+  // ---- engine entry points ----
+  void OnStart() override;  // hides the first child (the overlay)
+  void OnFrame() override;  // periodic save
+  void OnPause(bool paused) override;
+  void OnQuit() override;
+
+ private:
+  float timeCounter = 0.0f;
+  bool m_SavesLocked = false;
+};
