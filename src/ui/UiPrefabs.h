@@ -1,0 +1,41 @@
+#pragma once
+// The HUD canvas and the boot scene, for the scene assembly and the tests.
+#include "engine/World.h"
+
+class UIManager;
+class SettingPanel;
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+class Transform;
+}  // namespace engine
+
+// What BuildHud made, for the other builders to wire up.
+struct HudRefs {
+  engine::GameObject* canvas = nullptr;       // "Canvas" (carries the UIManager)
+  UIManager* manager = nullptr;
+  engine::Transform* enemyIndicators = nullptr;   // "Canvas/EnemyIndicators": targets' and home's rings
+  engine::Transform* playerIndicators = nullptr;  // "Canvas/PlayerIndicators": knights' power tags
+  engine::Transform* millPanels = nullptr;        // "Canvas/MillPanels": the mills' production panels
+  engine::Button* buyButton = nullptr;            // "ZereriBuyBTN" (wired by UIManager at START)
+  engine::Button* homeUpgradeButton = nullptr;    // "HomeUpgradeBTN": give it to Home as its UpdateBTN
+  engine::Text* homeUpgradeCostText = nullptr;    // the price label inside HomeUpgradeBTN
+  engine::Text* homeYieldText = nullptr;          // "HomeYieldTXT" next to it, for the home's yield
+  engine::Button* settingsButton = nullptr;       // "SettingsBTN"
+  engine::Button* closeButton = nullptr;          // "CloseBTN" (the settings dialog's close)
+  engine::Button* automateButton = nullptr;       // "AutomateBTN"
+  SettingPanel* settings = nullptr;
+};
+
+// Builds the screen-space HUD (portrait 540 x 960 reference) in the world's current scene, as a root
+// object "Canvas" with: EnemyIndicators, PlayerIndicators, MillPanels, MainPanel (coin and gem labels,
+// knight count, ZereriBuyBTN with its price, HomeUpgradeBTN, SettingsBTN, ResetBTN, ReloadBTN), WinPanel
+// (inactive; its own ReloadBTN and ResetBTN), DialogsPanel (the backdrop), AutomateDialog (AutomateBTN
+// and a CloseBTN) and SettingDialog (the "Music", "Sound", "Vibrate" switches and a CloseBTN). Every
+// dialog starts closed. Call inside a scene builder: the components get OnCreate with the scene.
+HudRefs BuildHud(engine::World& world);
+
+// The boot scene (build index 0): a camera, a splash canvas and LoadNextScene, which opens scene 1
+// two seconds after the first frame.
+void BuildBootScene(engine::World& world);
