@@ -18,7 +18,7 @@ class Camera : public Component {
 
   glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
   glm::vec3 ScreenToWorldPoint(glm::vec3 screenAndDepth) const;
-  Ray ScreenPointToRay(glm::vec2 pixels) const;  // from the camera position, normalised
+  Ray ScreenPointToRay(glm::vec2 pixels) const;  // starts on the near plane, normalised
 
   glm::vec2 screenSize() const;
   glm::mat4 viewMatrix() const;        // world -> camera (x right, y up, z forward)

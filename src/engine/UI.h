@@ -8,7 +8,11 @@
 // Anyone may move a UI object through its Transform instead (tween::Move, setPosition,
 // Instantiate at a screen point): the RectUI notices that the Transform no longer sits
 // where it last put it and adopts the new point as its screen position. So: whichever was
-// written last wins, and reading either gives the same point.
+// written last wins, and reading either gives the same point. At the first sync (OnCreate,
+// or the first getter call) a non-zero Transform local position counts as placed through the
+// Transform (Instantiate at a point); otherwise anchoredPosition places the object.
+// Game code that writes the Transform and then reads anchoredPosition directly should call
+// Sync() first; the getters below do it themselves.
 #include <functional>
 #include <string>
 #include <vector>

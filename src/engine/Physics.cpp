@@ -1,0 +1,208 @@
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+float MaxAbs(glm::vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+Transform& TransformOf(const Component& c) { return const_cast<Component&>(c).transform(); }
+
+bool InMask(const Collider& c, uint32_t mask) {
+  int layer = const_cast<Collider&>(c).gameObject().layer();
+  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
+
+// Closest point of an oriented box to p.
+glm::vec3 ClosestPoint(const WorldBox& b, glm::vec3 p) {
+  glm::vec3 d = p - b.center, q = b.center;
+  for (int i = 0; i < 3; ++i) q += b.axis[i] * std::clamp(glm::dot(d, b.axis[i]), -b.half[i], b.half[i]);
+  return q;
+}
+
+float Radius(const WorldBox& b, glm::vec3 axis) {
+  float r = 0;
+  for (int i = 0; i < 3; ++i) r += b.half[i] * std::abs(glm::dot(b.axis[i], axis));
+  return r;
+}
+
+// Separating axis test: the 3 + 3 face axes and the 9 edge cross products.
+bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
+  glm::vec3 t = b.center - a.center;
+  auto separated = [&](glm::vec3 axis) {
+    float len = glm::length(axis);
+    if (len < 1e-6f) return false;  // parallel edges: covered by the face axes
+    axis /= len;
+    return std::abs(glm::dot(t, axis)) > Radius(a, axis) + Radius(b, axis);
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separated(a.axis[i]) || separated(b.axis[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (separated(glm::cross(a.axis[i], b.axis[j]))) return false;
+  return true;
+}
+
+struct Shape3 {
+  const BoxCollider* box = nullptr;
+  const SphereCollider* sphere = nullptr;
+};
+Shape3 Classify(const Collider& c) {
+  return {dynamic_cast<const BoxCollider*>(&c), dynamic_cast<const SphereCollider*>(&c)};
+}
+}  // namespace
+
+glm::vec3 Collider::worldCenter() const { return TransformOf(*this).TransformPoint(center); }
+
+bool Collider::participates() const {
+  auto& self = const_cast<Collider&>(*this);
+  return !self.gameObject().destroyed() && self.isActiveAndEnabled();
+}
+
+WorldBox BoxCollider::worldBox() const {
+  Transform& tr = TransformOf(*this);
+  glm::quat r = tr.rotation();
+  WorldBox b;
+  b.center = tr.TransformPoint(center);
+  b.axis[0] = r * glm::vec3(1, 0, 0);
+  b.axis[1] = r * glm::vec3(0, 1, 0);
+  b.axis[2] = r * glm::vec3(0, 0, 1);
+  b.half = glm::abs(size * tr.lossyScale()) * 0.5f;
+  return b;
+}
+
+bool BoxCollider::Intersect(const Ray& ray, float& distance) const {
+  WorldBox b = worldBox();
+  float tmin = -std::numeric_limits<float>::infinity();
+  float tmax = std::numeric_limits<float>::infinity();
+  glm::vec3 rel = ray.origin - b.center;
+  for (int i = 0; i < 3; ++i) {
+    float o = glm::dot(rel, b.axis[i]);
+    float d = glm::dot(ray.direction, b.axis[i]);
+    if (std::abs(d) < 1e-8f) {
+      if (std::abs(o) > b.half[i]) return false;
+      continue;
+    }
+    float t1 = (-b.half[i] - o) / d, t2 = (b.half[i] - o) / d;
+    if (t1 > t2) std::swap(t1, t2);
+    tmin = std::max(tmin, t1);
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  if (tmin < 0) return false;  // behind, or the ray starts inside
+  distance = tmin;
+  return true;
+}
+
+float SphereCollider::worldRadius() const { return radius * MaxAbs(TransformOf(*this).lossyScale()); }
+
+bool SphereCollider::Intersect(const Ray& ray, float& distance) const {
+  glm::vec3 oc = ray.origin - worldCenter();
+  float r = worldRadius();
+  float c = glm::dot(oc, oc) - r * r;
+  if (c <= 0) return false;  // starts inside
+  float b = glm::dot(oc, ray.direction);
+  float disc = b * b - c;
+  if (disc < 0) return false;
+  float t = -b - std::sqrt(disc);
+  if (t < 0) return false;
+  distance = t;
+  return true;
+}
+
+namespace physics {
+
+std::vector<RaycastHit> RaycastAll(World& world, Ray ray, float maxDistance, uint32_t layerMask) {
+  std::vector<RaycastHit> hits;
+  float len = glm::length(ray.direction);
+  if (!(len > 0)) return hits;
+  ray.direction /= len;
+  for (Collider* c : world.FindObjectsOfType<Collider>()) {
+    if (!c->participates() || !InMask(*c, layerMask)) continue;
+    float d;
+    if (!c->Intersect(ray, d) || d > maxDistance) continue;
+    hits.push_back({ray.GetPoint(d), d, c, &c->gameObject()});
+  }
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+bool Raycast(World& world, Ray ray, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
+  auto hits = RaycastAll(world, ray, maxDistance, layerMask);
+  if (hits.empty()) return false;
+  hit = hits.front();
+  return true;
+}
+
+bool Overlaps(Collider& a, Collider& b) {
+  Shape3 sa = Classify(a), sb = Classify(b);
+  if (sa.sphere && sb.sphere) {
+    glm::vec3 d = sa.sphere->worldCenter() - sb.sphere->worldCenter();
+    float r = sa.sphere->worldRadius() + sb.sphere->worldRadius();
+    return glm::dot(d, d) <= r * r;
+  }
+  if (sa.box && sb.box) return BoxesOverlap(sa.box->worldBox(), sb.box->worldBox());
+  const BoxCollider* box = sa.box ? sa.box : sb.box;
+  const SphereCollider* sphere = sa.sphere ? sa.sphere : sb.sphere;
+  if (!box || !sphere) return false;  // a collider kind this module does not know
+  glm::vec3 c = sphere->worldCenter();
+  glm::vec3 d = ClosestPoint(box->worldBox(), c) - c;
+  float r = sphere->worldRadius();
+  return glm::dot(d, d) <= r * r;
+}
+
+namespace {
+void SendEnter(GameObject& to, Collider& other) {
+  Ref<Collider> keep(&other);
+  for (Component* c : to.GetComponents<Component>()) {
+    if (!keep) return;  // a handler destroyed the other collider
+    c->OnTriggerEnter(other);
+  }
+}
+}  // namespace
+
+void CheckTriggers(World& world) {
+  std::vector<Collider*> all = world.FindObjectsOfType<Collider>(true);
+  std::vector<Collider*> live;
+  for (Collider* c : all) {
+    if (c->participates()) live.push_back(c);
+    else if (c->isTrigger) c->overlapping.clear();  // re-enabling starts fresh
+  }
+
+  struct Enter { Ref<Collider> trigger, other; };
+  std::vector<Enter> enters;
+  for (Collider* t : live) {
+    if (!t->isTrigger) continue;
+    std::vector<Ref<Collider>> now;
+    for (Collider* c : live) {
+      if (c == t || &c->gameObject() == &t->gameObject()) continue;
+      // two triggers form one pair, kept by the lower address
+      if (c->isTrigger && !std::less<Collider*>()(t, c)) continue;
+      if (Overlaps(*t, *c)) now.emplace_back(c);
+    }
+    for (auto& c : now) {
+      bool before = std::find(t->overlapping.begin(), t->overlapping.end(), c) != t->overlapping.end();
+      if (!before) enters.push_back({Ref<Collider>(t), c});
+    }
+    t->overlapping = std::move(now);  // also forgets colliders that are gone
+  }
+
+  // Handlers may destroy or disable anything; each pair is checked again before it is sent.
+  for (auto& e : enters) {
+    if (!e.trigger || !e.other) continue;
+    Collider& t = *e.trigger;
+    Collider& o = *e.other;
+    SendEnter(t.gameObject(), o);
+    if (e.trigger && e.other) SendEnter(o.gameObject(), t);
+  }
+}
+
+}  // namespace physics
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/UI.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+constexpr float kMovedEpsilon = 1e-3f;  // pixels
+
+GameObject& ObjectOf(const Component& c) { return const_cast<Component&>(c).gameObject(); }
+
+ScreenRect WholeScreen(const Component& c) {
+  glm::ivec2 s = const_cast<Component&>(c).world().screenSize();
+  return {glm::vec2(0), glm::vec2(s)};
+}
+
+const Canvas* CanvasOf(GameObject& go) {
+  for (Transform* t = &go.transform(); t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+}  // namespace
+
+// ---- RectUI
+
+ScreenRect RectUI::parentRect() const {
+  for (Transform* t = ObjectOf(*this).transform().parent(); t; t = t->parent()) {
+    GameObject& go = t->gameObject();
+    if (go.GetComponent<Canvas>()) return WholeScreen(*this);
+    if (auto* r = go.GetComponent<RectUI>()) return r->screenRect();
+  }
+  return WholeScreen(*this);
+}
+
+void RectUI::writeTransform(glm::vec2 p) const {
+  Transform& tr = ObjectOf(*this).transform();
+  glm::vec3 w = tr.position();
+  tr.setPosition({p.x, p.y, w.z});
+  lastWorld_ = tr.position();
+  lastAnchored_ = anchoredPosition;
+  synced_ = true;
+}
+
+void RectUI::Sync() const {
+  if (ObjectOf(*this).GetComponent<Canvas>()) return;  // the canvas is the screen
+  ScreenRect parent = parentRect();                    // syncs the parents first
+  glm::vec2 anchorPoint = parent.min + anchor * parent.size;
+  Transform& tr = ObjectOf(*this).transform();
+  glm::vec3 w = tr.position();
+  bool movedByTransform = synced_ ? glm::length(w - lastWorld_) > kMovedEpsilon
+                                  : tr.localPosition() != glm::vec3(0);
+  bool fieldsChanged = synced_ && anchoredPosition != lastAnchored_;
+  if (movedByTransform && !fieldsChanged) {
+    const_cast<RectUI*>(this)->anchoredPosition = glm::vec2(w) - anchorPoint;
+    lastWorld_ = w;
+    lastAnchored_ = anchoredPosition;
+    synced_ = true;
+    return;
+  }
+  glm::vec2 p = anchorPoint + anchoredPosition;
+  if (!synced_ || glm::length(glm::vec2(w) - p) > kMovedEpsilon) writeTransform(p);
+  else { lastWorld_ = w; lastAnchored_ = anchoredPosition; }
+}
+
+void RectUI::OnCreate() { Sync(); }
+
+glm::vec2 RectUI::pivotPosition() const {
+  if (ObjectOf(*this).GetComponent<Canvas>()) {
+    ScreenRect s = WholeScreen(*this);
+    return s.min + pivot * s.size;
+  }
+  Sync();
+  ScreenRect parent = parentRect();
+  return parent.min + anchor * parent.size + anchoredPosition;
+}
+
+void RectUI::setPivotPosition(glm::vec2 pixel) {
+  if (ObjectOf(*this).GetComponent<Canvas>()) return;
+  ScreenRect parent = parentRect();
+  anchoredPosition = pixel - (parent.min + anchor * parent.size);
+  writeTransform(pixel);
+}
+
+ScreenRect RectUI::screenRect() const {
+  if (ObjectOf(*this).GetComponent<Canvas>()) return WholeScreen(*this);
+  glm::vec2 p = pivotPosition();
+  return {p - pivot * size, size};
+}
+
+glm::vec2 RectUI::screenPosition() const {
+  ScreenRect r = screenRect();
+  return r.min + r.size * 0.5f;
+}
+
+void RectUI::setScreenPosition(glm::vec2 centre) {
+  setPivotPosition(centre + (pivot - glm::vec2(0.5f)) * size);
+}
+
+bool RectUI::Contains(glm::vec2 screenPixel) const { return screenRect().Contains(screenPixel); }
+
+// ---- Image
+
+void Image::setFillAmount(float v) { fillAmount = std::clamp(v, 0.0f, 1.0f); }
+float Image::fill() const { return std::clamp(fillAmount, 0.0f, 1.0f); }
+
+// ---- Button
+
+void Button::AddListener(std::function<void()> fn) {
+  if (fn) listeners_.push_back(std::move(fn));
+}
+
+void Button::RemoveAllListeners() { listeners_.clear(); }
+
+bool Button::usable() const {
+  auto& self = const_cast<Button&>(*this);
+  return interactable && enabled() && !self.gameObject().destroyed() && self.gameObject().activeInHierarchy();
+}
+
+void Button::Click() {
+  if (!usable()) return;
+  auto calls = listeners_;  // listeners may change the list or destroy this button
+  for (auto& fn : calls) fn();
+}
+
+// ---- hit test
+
+namespace ui {
+Button* ButtonAt(World& world, glm::vec2 p) {
+  Button* best = nullptr;
+  int bestOrder = 0;
+  for (Button* b : world.FindObjectsOfType<Button>()) {
+    if (!b->usable()) continue;
+    auto* rect = b->gameObject().GetComponent<RectUI>();
+    if (!rect || !rect->Contains(p)) continue;
+    const Canvas* canvas = CanvasOf(b->gameObject());
+    int order = canvas ? canvas->sortOrder : 0;
+    if (!best || order >= bestOrder) { best = b; bestOrder = order; }
+  }
+  return best;
+}
+}  // namespace ui
+
+}  // namespace engine
