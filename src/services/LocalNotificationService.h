@@ -3,6 +3,7 @@
 // with their fire times; when the device clock reaches a fire time the notification is shown (kept as
 // displayed until cancelled). Initialisation can be configured to fail.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ class LocalNotificationService : public NotificationService {
     LocalNotification notification;
   };
 
-  LocalNotificationService(std::filesystem::path dataDir, const engine::Clock& clock);
+  // now: the device clock (local date-time).
+  LocalNotificationService(std::filesystem::path dataDir, std::function<engine::DateTime()> now);
 
   void setInitFails(bool fails) { initFails_ = fails; }
 
@@ -43,7 +45,7 @@ class LocalNotificationService : public NotificationService {
   int64_t NowLocalTicks() const;
 
   std::filesystem::path dataDir_;
-  const engine::Clock& clock_;
+  std::function<engine::DateTime()> now_;
   bool initFails_ = false;
   int nextId_ = 1;
   std::vector<Entry> entries_;

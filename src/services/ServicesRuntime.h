@@ -71,6 +71,7 @@ class ServicesRuntime {
   const NetworkReachability& reachability() const { return reachability_; }
 
   // One frame of package time: the pump calls it.
+  // Destroy the runtime only after its World has quit (the run managers hold its packages).
   void Tick(float dt);
 
   // The pump component of this run, if one is alive (BuildRunServices creates it once).

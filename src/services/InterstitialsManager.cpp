@@ -1,0 +1,69 @@
+#include "services/InterstitialsManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "services/AdMediationManager.h"
+#include "services/EventAnalytics.h"
+#include "services/MarketingAnalytics.h"
+
+InterstitialsManager* InterstitialsManager::instance = nullptr;
+engine::Ref<InterstitialsManager> InterstitialsManager::published_;
+
+void InterstitialsManager::OnCreate() {
+  if (instance && !published_) instance = nullptr;  // left over from an ended run
+  if (instance && instance != this) {
+    duplicate_ = true;
+    world().Destroy(&gameObject());
+    return;
+  }
+  instance = this;
+  published_ = this;
+  world().DontDestroyOnLoad(&gameObject());
+}
+
+void InterstitialsManager::OnDestroyed() {
+  if (instance == this) instance = nullptr;
+}
+
+void InterstitialsManager::OnFrame() {
+  if (!duplicate_) timer += deltaTime();
+}
+
+void InterstitialsManager::ShowInterstitial(const std::string& plac) {
+  placement = plac;
+  if (!(timer > kSpacingSeconds)) return;
+  auto* ads = AdMediationManager::Instance;
+  if (!ads) return;
+  if (!ads->IsInterstitialReady()) {
+    ads->LoadInterstitial();
+    return;
+  }
+  world().log().Log("Show interstitial");
+  timer = 0;
+  ads->ShowInterstitial();
+  if (MarketingAnalytics::Instance) MarketingAnalytics::Instance->SendEvent("ad_shown_interstitial");
+}
+
+void InterstitialsManager::Report(const char* eventName, const char* result) {
+  if (EventAnalytics::instance)
+    EventAnalytics::instance->SendAdEvent(eventName, "interstitial", placement.value_or(""), result);
+}
+
+void InterstitialsManager::OnInterstitialVideoAvailable() { Report("video_ads_available", "success"); }
+void InterstitialsManager::OnInterstitialVideoNotAvailable() { Report("video_ads_available", "not_available"); }
+
+void InterstitialsManager::OnInterstitialVideoStarted() {
+  isVideoWasClicked = false;
+  Report("video_ads_started", "start");
+}
+
+void InterstitialsManager::OnInterstitialVideoWatched() {
+  if (!isVideoWasClicked) Report("video_ads_watch", "watched");
+}
+
+void InterstitialsManager::OnInterstitialVideoClicked() {
+  isVideoWasClicked = true;
+  Report("video_ads_watch", "clicked");
+}
+
+void InterstitialsManager::OnRewardedVideoWatched() { timer = 0; }
