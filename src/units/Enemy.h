@@ -29,6 +29,7 @@ class Enemy : public IndicatorHandler {
   ENEMY_STATE EnemyState() const { return m_EnemyState; }
   engine::Animator* animator() const { return m_Animator; }
   bool Hatching() const { return beingMosterTween.IsActive(); }
+  bool Gone() const { return m_Gone; }
 
   void OnStart() override;  // the start hook: choose the monster, restore stored damage
   void OnFrame() override;
@@ -45,6 +46,7 @@ class Enemy : public IndicatorHandler {
 
  private:
   ENEMY_STATE m_EnemyState = ENEMY_STATE::EGG;
+  bool m_Gone = false;  // died or paid out: the death runs once
   engine::Animator* m_Animator = nullptr;
   engine::DelayedCall beingMosterTween;
 };

@@ -81,6 +81,7 @@ class Hero : public engine::Component {
   glm::vec3 Offset() const { return m_Offset; }
 
   // ---- engine entry points ----
+  void OnCreate() override;
   void OnPointerDown() override;
   void OnPointerUp() override;
   void OnPhysicsStep() override;
@@ -94,6 +95,7 @@ class Hero : public engine::Component {
   void OnStart() override {}  // the engine's start hook does nothing here; see StartOnCell
   void PutBackOnOwnCell();    // a held knight returns home and its cell is saved (pause / quit)
   void PlaceIndicator();
+  Cell* FindNearestFreeCell(glm::vec3 point);
   void FaceFlat(glm::vec3 point);
   engine::Camera* Camera();
   static std::string NameForPower(int32_t power);
@@ -109,4 +111,5 @@ class Hero : public engine::Component {
   glm::vec3 m_LastUpPos{0};
   engine::Tween m_RunTween;
   engine::DelayedCall m_HandOver;
+  Cell* m_PendingWork = nullptr;  // a swap's job that arrived before the knight did
 };

@@ -1,0 +1,42 @@
+#include "units/Crystal.h"
+
+#include "board/GridHelper.h"
+#include "economy/CollectionManager.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "units/Hero.h"
+
+void Crystal::OnFrame() {
+  if (heros.empty()) return;
+  // Every working knight adds whole points per second: (power × 3) ÷ defence, truncated.
+  for (int i = static_cast<int>(heros.size()) - 1; i >= 0 && !m_MinedOut; --i) {
+    Hero* h = heros[i].get();
+    if (h && h->HeroState() == HERO_STATE::WORKING) {
+      const int32_t perSecond = DefendPower != 0 ? (h->HeroPower * 3) / DefendPower : 0;
+      SetHelth(deltaTime() * static_cast<float>(perSecond));
+    } else {
+      heros.erase(heros.begin() + i);
+    }
+  }
+}
+
+void Crystal::SetHelth(float iHelth) {
+  if (m_MinedOut) return;
+  if (CurrentHelth >= 0) {
+    IndicatorHandler::SetHelth(iHelth);
+    return;
+  }
+  m_MinedOut = true;
+  for (engine::Ref<Hero>& ref : heros) {
+    Hero* h = ref.get();
+    if (!h) continue;
+    if (h->crystal == this) h->crystal.reset();
+    h->SetHeroState(HERO_STATE::IDLE);
+  }
+  heros.clear();
+  if (GridHelper::instance && CurrentCell) GridHelper::instance->AddAsAvilabeCell(CurrentCell);
+  const int gems = world().random().Range(3, 5);
+  if (CollectionManager::instance) CollectionManager::instance->Set3DGemsHere(transform().position(), gems, nullptr);
+  if (engine::GameObject* ring = IndicatorObject()) world().Destroy(ring);
+  world().Destroy(&gameObject());
+}

@@ -1,0 +1,496 @@
+#include "units/Hero.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "board/Cell.h"
+#include "board/GameManager.h"
+#include "board/GridHelper.h"
+#include "economy/Train.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/UI.h"
+#include "ui/UIManager.h"
+#include "units/Crystal.h"
+#include "units/Enemy.h"
+#include "units/Monster.h"
+
+namespace {
+
+constexpr float kRunSpeed = 10.0f;        // units per second of a knight pushed aside by a swap
+constexpr float kMoveSpeed = 5.0f;
+constexpr float kMaxScale = 1.3f;
+constexpr float kMergeGrowth = 0.1f;
+constexpr float kMergeBurstLife = 2.5f;
+
+engine::Transform* CellNode(int index) {
+  GridHelper* grid = GridHelper::instance;
+  if (!grid || index < 0 || index >= grid->transform().childCount()) return nullptr;
+  return grid->transform().child(index);
+}
+
+// The first component of kind T among the units standing under the cell's node (children from 1 on).
+template <class T>
+T* UnitOn(Cell* cell) {
+  engine::Transform* node = cell ? CellNode(cell->Index) : nullptr;
+  if (!node) return nullptr;
+  for (int i = 1; i < node->childCount(); ++i) {
+    engine::GameObject& go = node->child(i)->gameObject();
+    if (go.destroyed()) continue;
+    if (T* t = go.GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+bool IsNeighbour(const Cell* of, const Cell* cell) {
+  return of && std::find(of->Neighbers.begin(), of->Neighbers.end(), cell) != of->Neighbers.end();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- state, power, visuals
+
+void Hero::OnCreate() {
+  if (m_Animator) return;
+  for (engine::GameObject* v : m_PlayersVisuals)
+    if (v && v->activeSelf()) {
+      m_Animator = v->GetComponent<engine::Animator>();
+      break;
+    }
+}
+
+void Hero::SetHeroState(HERO_STATE state) {
+  if (state == m_HeroState) return;
+  m_HeroState = state;
+  int value = -1;
+  bool colliderOff = false;
+  switch (state) {
+    case HERO_STATE::IDLE: value = 0; break;
+    case HERO_STATE::WORKING: value = 1; break;
+    case HERO_STATE::RUN: value = 2; colliderOff = true; break;
+    case HERO_STATE::CHEER: value = 3; colliderOff = true; break;
+  }
+  if (value < 0) return;
+  if (m_Animator) m_Animator->SetInteger("State", value);
+  if (colliderOff && m_Collider) m_Collider->setEnabled(false);
+}
+
+void Hero::ChangeVisuals() {
+  const int state = m_Animator ? m_Animator->GetInteger("State") : 0;
+  for (engine::GameObject* v : m_PlayersVisuals)
+    if (v) v->SetActive(false);
+  if (m_PlayersVisuals.empty()) return;
+  const int count = static_cast<int>(m_PlayersVisuals.size());
+  const int index = std::clamp(std::min<int>(HeroPower, count) - 1, 0, count - 1);
+  engine::GameObject* visual = m_PlayersVisuals[index];
+  if (!visual) return;
+  visual->SetActive(true);
+  m_Animator = visual->GetComponent<engine::Animator>();
+  if (m_Animator) m_Animator->SetInteger("State", state);
+}
+
+std::string Hero::NameForPower(int32_t power) { return "Player_" + std::to_string(power); }
+
+void Hero::UpdatePlayerHealth(engine::GameObject* indicator, bool isPowerIncrease) {
+  if (isPowerIncrease) {
+    HeroPower += 1;
+    if (CurrentCell) CurrentCell->CellFile.HeroPower = HeroPower;
+  } else {
+    const int32_t stored = CurrentCell ? CurrentCell->CellFile.HeroPower : 0;
+    HeroPower = stored > 0 ? stored : 1;
+  }
+  m_CurrentIndicator = indicator;
+  if (indicator && indicator->transform().childCount() > 1)
+    if (auto* text = indicator->transform().child(1)->gameObject().GetComponent<engine::Text>())
+      text->text = std::to_string(HeroPower);
+  gameObject().setName(NameForPower(HeroPower));
+  ChangeVisuals();
+}
+
+void Hero::StartOnCell() {
+  m_Camera = world().mainCamera();
+  SetHeroState(HERO_STATE::IDLE);
+  EnableCollider();
+  if (GridHelper::instance && CurrentCell) GridHelper::instance->RemoveFromAvilableCell(CurrentCell, this);
+}
+
+void Hero::EnableCollider() {
+  if (m_Collider) m_Collider->setEnabled(true);
+}
+
+engine::Camera* Hero::Camera() {
+  if (!m_Camera) m_Camera = world().mainCamera();
+  return m_Camera;
+}
+
+void Hero::PlaceIndicator() {
+  engine::GameObject* indicator = m_CurrentIndicator.get();
+  engine::Camera* cam = Camera();
+  if (!indicator || !cam) return;
+  indicator->transform().setPosition(cam->WorldToScreenPoint(transform().position() + m_Offset));
+}
+
+void Hero::FaceFlat(glm::vec3 point) {
+  glm::vec3 d = point - transform().position();
+  d.y = 0;
+  if (glm::dot(d, d) < 1e-12f) return;
+  transform().setRotation(engine::LookRotation(d));
+}
+
+void Hero::LookAtY(glm::vec3 point) { FaceFlat(point); }
+
+// ---------------------------------------------------------------- press, drag, release
+
+void Hero::OnPointerDown() {
+  GridHelper* grid = GridHelper::instance;
+  if (grid) grid->hero = this;
+  isSelect = true;
+  m_Held = true;
+  if (m_Collider) m_Collider->setEnabled(false);
+  if (grid && CurrentCell) grid->AddAsAvilabeCell(CurrentCell);
+
+  // Keep the indicator where it is on screen relative to the knight while it is carried.
+  if (engine::Camera* cam = Camera(); cam && m_CurrentIndicator) {
+    const glm::vec3 indicatorAt = m_CurrentIndicator->transform().position();
+    const float depth = cam->WorldToScreenPoint(transform().position()).z;
+    m_Offset = transform().position() - cam->ScreenToWorldPoint({indicatorAt.x, indicatorAt.y, depth});
+  }
+  transform().setParent(nullptr, true);
+  isFollowIndicator = true;
+  RemoveOtherStuf();
+
+  for (Hero* other : world().FindObjectsOfType<Hero>()) {
+    if (other == this || other->HeroPower != HeroPower || !other->OutLine) continue;
+    other->OutLine->SetActive(true);
+    other->OutLine->transform().setRotation(engine::Euler({90, 0, 0}));
+  }
+}
+
+void Hero::OnPointerUp() {
+  if (!isSelect || !m_Held) return;
+  m_Held = false;
+  GridHelper* grid = GridHelper::instance;
+  for (Hero* h : world().FindObjectsOfType<Hero>(true))
+    if (h->OutLine) h->OutLine->SetActive(false);
+
+  m_LastUpPos = transform().position();
+  if (engine::Camera* cam = Camera()) {
+    engine::RaycastHit hit;
+    if (engine::physics::Raycast(world(), cam->ScreenPointToRay(world().input().pointer), hit))
+      m_LastUpPos = hit.point;
+  }
+  EnableCollider();
+  isFollowIndicator = false;
+  if (!grid) return;
+  if (grid->hero == this) grid->hero = nullptr;
+
+  Cell* cell = grid->FindNearestCell(m_LastUpPos, false);
+  if (!cell) return;
+  Hero* other = cell != CurrentCell ? OccupantOf(cell) : nullptr;
+  if (other && other != this) {
+    if (other->gameObject().name() != gameObject().name()) {
+      SwipePlayer(other);
+      return;
+    }
+    MergeTwoPlayer(other);
+  } else if (cell == CurrentCell) {
+    grid->RemoveFromAvilableCell(cell, this);
+    MoveToPosition(cell->Position, cell->Index);
+    CheckForWorking(grid->FindNearestEmemyFromPos(m_LastUpPos));
+    return;
+  } else {
+    cell = FindNearestFreeCell(m_LastUpPos);
+    if (!cell) return;
+  }
+  grid->RemoveFromAvilableCell(cell, this);
+  MoveToPosition(cell->Position, cell->Index);
+  CurrentCell = cell;
+}
+
+Cell* Hero::FindNearestFreeCell(glm::vec3 point) {
+  GridHelper* grid = GridHelper::instance;
+  if (!grid) return nullptr;
+  // A free cell that a bought knight has reserved on its way in is not free for this one.
+  Cell* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (Cell* c : grid->m_Cells) {
+    if (!c || c->CellFile.GridType != CELL_GRID_TYPE::ACTIVE || c->CellFile.GridItem == CELL_ITEM::PLAYER)
+      continue;
+    const float d = glm::distance(point, c->Position);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+    }
+  }
+  return best ? best : grid->FindNearestCell(point, true);
+}
+
+Hero* Hero::OccupantOf(Cell* cell) {
+  if (!cell || cell->CellFile.GridType != CELL_GRID_TYPE::OCCUPIED ||
+      cell->CellFile.GridItem != CELL_ITEM::PLAYER)
+    return nullptr;
+  engine::Transform* node = CellNode(cell->Index);
+  if (!node) return nullptr;
+  for (int i = 1; i < node->childCount(); ++i) {
+    engine::GameObject& go = node->child(i)->gameObject();
+    Hero* h = go.destroyed() ? nullptr : go.GetComponent<Hero>();
+    if (h && h->CurrentCell == cell && !h->m_Running && !h->m_Held && h->m_HeroState != HERO_STATE::RUN)
+      return h;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- swap and merge
+
+void Hero::SwipePlayer(Hero* other) {
+  GridHelper* grid = GridHelper::instance;
+  if (!other || !grid || !CurrentCell || !other->CurrentCell) return;
+  Cell* oldCell = CurrentCell;
+  Cell* otherCell = other->CurrentCell;
+  const float d = glm::distance(otherCell->Position, oldCell->Position);
+  other->RunToPosition(oldCell->Position, oldCell->Index, d);
+  MoveToPosition(otherCell->Position, otherCell->Index);
+  grid->RemoveFromAvilableCell(oldCell, other);
+  grid->RemoveFromAvilableCell(otherCell, this);
+  other->CurrentCell = oldCell;
+  CurrentCell = otherCell;
+
+  Cell* mine = AttackCell;
+  Cell* theirs = other->AttackCell;
+  RemoveOtherStuf();
+  other->RemoveOtherStuf();
+  if (mine) {
+    engine::Ref<Hero> ref(other);
+    other->m_HandOver = engine::Delay(world(), d / kRunSpeed, [ref, mine] {
+      Hero* h = ref.get();
+      if (!h || h->m_Held) return;  // picked up meanwhile: it looks for work itself once put down
+      if (h->m_Running)
+        h->m_PendingWork = mine;  // not arrived yet: take the job on arrival
+      else
+        h->CheckForWorking(mine);
+    });
+  }
+  if (theirs) CheckForWorking(theirs);
+}
+
+void Hero::MergeTwoPlayer(Hero* other) {
+  if (!other) return;
+  const glm::vec3 scale = transform().localScale();
+  if (scale.x < kMaxScale)
+    engine::tween::Scale(transform(), scale + glm::vec3(kMergeGrowth), 1.0f).SetEase(engine::Ease::OutBack);
+  if (other->HeroState() == HERO_STATE::WORKING) {
+    AttackCell = other->AttackCell;
+    CheckForWorking(AttackCell);
+  }
+  if (PS_Merge) {
+    if (engine::GameObject* burst = world().Instantiate(PS_Merge, transform().position(), glm::quat(1, 0, 0, 0)))
+      world().Destroy(burst, kMergeBurstLife);
+  }
+  other->DestroySelf();
+  UpdatePlayerHealth(m_CurrentIndicator.get(), true);
+}
+
+void Hero::RemoveOtherStuf() {
+  if (Crystal* c = crystal.get(); c && c->RemoveHero(this)) crystal.reset();
+  if (Enemy* e = enemy.get(); e && e->RemoveHero(this)) {
+    enemy.reset();
+    e->CheckForStateChange();
+  }
+  if (Train* t = train.get(); t && t->RemoveHero(this)) train.reset();
+  if (Monster* g = gate.get(); g && g->RemoveHero(this)) {
+    gate.reset();
+    g->CheckForStateChange();
+  }
+  SetHeroState(HERO_STATE::IDLE);
+}
+
+void Hero::DestroySelf() {
+  RemoveOtherStuf();
+  if (engine::GameObject* indicator = m_CurrentIndicator.get()) world().Destroy(indicator);
+  world().Destroy(&gameObject());
+}
+
+// ---------------------------------------------------------------- pause / quit while held
+
+void Hero::PutBackOnOwnCell() {
+  m_Held = false;
+  isSelect = false;
+  for (Hero* h : world().FindObjectsOfType<Hero>(true))
+    if (h->OutLine) h->OutLine->SetActive(false);
+  EnableCollider();
+  isFollowIndicator = false;
+  GridHelper* grid = GridHelper::instance;
+  if (!grid) return;
+  if (grid->hero == this) grid->hero = nullptr;
+  if (!CurrentCell) return;
+  grid->RemoveFromAvilableCell(CurrentCell, this);
+  MoveToPosition(CurrentCell->Position, CurrentCell->Index);
+  CurrentCell->SaveCellData();  // the power too, not only type and item
+}
+
+void Hero::OnPause(bool paused) {
+  if (paused && m_Held) PutBackOnOwnCell();
+}
+
+void Hero::OnQuit() {
+  if (m_Held) PutBackOnOwnCell();
+}
+
+void Hero::OnDestroyed() {
+  if (GridHelper::instance && GridHelper::instance->hero == this) GridHelper::instance->hero = nullptr;
+  if (UIManager::instance) UIManager::instance->UpdateZereriCount();
+}
+
+// ---------------------------------------------------------------- per frame
+
+void Hero::OnFrame() {
+  if (isFollowIndicator) PlaceIndicator();
+}
+
+void Hero::OnAfterFrame() {
+  if (!m_Animator) return;
+  m_Animator->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+  m_Animator->transform().setLocalPosition(glm::vec3(0));
+}
+
+void Hero::OnPhysicsStep() {
+  if (m_HeroState == HERO_STATE::RUN || !m_Collider || !m_Collider->enabled() || !CurrentCell) return;
+  if (!GameManager::instance || GameManager::instance->GameState != GAME_STATE::START) return;
+  CheckForWorking();
+}
+
+// ---------------------------------------------------------------- work
+
+void Hero::CheckForWorking() {
+  if (!CurrentCell) return;
+  if (m_HeroState == HERO_STATE::WORKING || enemy || train || gate || crystal) return;
+  Cell* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (Cell* c : CurrentCell->Neighbers) {
+    if (!c || c->CellFile.GridType != CELL_GRID_TYPE::OCCUPIED || c->CellFile.GridItem == CELL_ITEM::PLAYER)
+      continue;
+    const float d = glm::distance(c->Position, m_LastUpPos);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+    }
+  }
+  if (best) CheckForWorking(best);
+}
+
+void Hero::CheckForWorking(Cell* cell) {
+  if (!cell || !IsNeighbour(CurrentCell, cell)) return;
+  AttackCell = cell;
+  const glm::vec3 here = transform().position();
+  switch (cell->CellFile.GridItem) {
+    case CELL_ITEM::ENEMY: {
+      Enemy* e = UnitOn<Enemy>(cell);
+      if (!e) break;
+      enemy = e;
+      e->AddHero(this);
+      SetHeroState(HERO_STATE::WORKING);
+      glm::vec3 d = e->transform().position() - here;
+      d.y = 0;
+      if (glm::dot(d, d) > 1e-12f) {
+        const glm::quat look = engine::LookRotation(d);
+        transform().setRotation(look);
+        e->transform().setRotation(look);
+      }
+      return;
+    }
+    case CELL_ITEM::TRAIN: {
+      std::vector<Train*> mills = world().FindObjectsOfType<Train>();
+      if (mills.empty()) return;
+      float bestDistance = std::numeric_limits<float>::infinity();
+      for (Train* t : mills) {
+        if (t->TrainState == COMPLETED) {
+          SetHeroState(HERO_STATE::IDLE);
+          break;
+        }
+        const float d = glm::distance(t->transform().position(), here);
+        if (d < bestDistance) {
+          bestDistance = d;
+          train = t;
+        }
+      }
+      Train* t = train.get();
+      if (!t) return;
+      t->AddHero(this);
+      SetHeroState(HERO_STATE::WORKING);
+      if (GridHelper::instance)
+        if (Cell* millCell = GridHelper::instance->FindNearestCell(here, CELL_ITEM::TRAIN))
+          FaceFlat(millCell->Position);
+      return;
+    }
+    case CELL_ITEM::GATE: {
+      std::vector<Monster*> gates = world().FindObjectsOfType<Monster>();
+      if (gates.empty()) return;
+      Monster* best = nullptr;
+      float bestDistance = std::numeric_limits<float>::infinity();
+      for (Monster* m : gates) {
+        const float d = glm::distance(m->transform().position(), here);
+        if (d < bestDistance) {
+          bestDistance = d;
+          best = m;
+        }
+      }
+      gate = best;
+      best->AddHero(this);
+      SetHeroState(HERO_STATE::WORKING);
+      FaceFlat(best->transform().position());
+      return;
+    }
+    case CELL_ITEM::CRYSTEL: {
+      Crystal* c = UnitOn<Crystal>(cell);
+      if (!c) break;
+      crystal = c;
+      c->AddHero(this);
+      SetHeroState(HERO_STATE::WORKING);
+      FaceFlat(c->transform().position());
+      return;
+    }
+    default:
+      break;
+  }
+  AttackCell = nullptr;
+  SetHeroState(HERO_STATE::IDLE);
+}
+
+// ---------------------------------------------------------------- movement
+
+void Hero::MoveToPosition(glm::vec3 position, int index) {
+  transform().setPosition(position);
+  if (engine::Transform* node = CellNode(index)) transform().setParent(node, true);
+  PlaceIndicator();
+}
+
+void Hero::RunToPosition(glm::vec3 position, int index, float Distance) {
+  const glm::quat rotation = transform().rotation();
+  if (m_Collider) m_Collider->setEnabled(false);
+  isFollowIndicator = true;
+  m_Running = true;
+  FaceFlat(position);
+  m_RunTween = engine::tween::Move(transform(), position, Distance / kRunSpeed).OnComplete([this, rotation, index] {
+    m_Running = false;
+    SetHeroState(HERO_STATE::IDLE);
+    transform().setRotation(rotation);
+    EnableCollider();
+    isFollowIndicator = false;
+    if (engine::Transform* node = CellNode(index)) transform().setParent(node, true);
+    PlaceIndicator();
+    if (Cell* job = m_PendingWork) {
+      m_PendingWork = nullptr;
+      CheckForWorking(job);
+    }
+  });
+}
+
+void Hero::MoveTransform(glm::vec3 target) {
+  engine::tween::Move(transform(), target, glm::distance(target, transform().position()) / kMoveSpeed);
+}
+
+Cell* Hero::GetCurrentCell() {
+  return GridHelper::instance ? GridHelper::instance->FindNearestCell(transform().position(), true) : nullptr;
+}

@@ -1,0 +1,53 @@
+#include "units/IndicatorHandler.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/Cell.h"
+#include "engine/GameObject.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "units/CircleProgress.h"
+#include "units/Hero.h"
+
+void IndicatorHandler::SetHelth(float iHelth) {
+  CircleProgress* ring = CurrentIndicator.get();
+  if (ring) ring->ActivateCircleProgress();
+  CurrentHelth -= iHelth;
+  if (ring) ring->SetProgress(CurrentHelth / StartHelth);
+  if (CurrentCell) CurrentCell->CellFile.EnemyHelth = StartHelth - CurrentHelth;
+}
+
+void IndicatorHandler::SetCurrentIndicator(engine::GameObject* indicator, int32_t iDefendPower) {
+  CurrentIndicator = indicator ? indicator->GetComponent<CircleProgress>() : nullptr;
+  auto choose = [&] { return iDefendPower != 0 ? iDefendPower : world().random().Range(1, 4); };
+  if (CurrentCell) {
+    // Chosen once and kept across restarts.
+    if (CurrentCell->CellFile.EnemyPower == 0) CurrentCell->CellFile.EnemyPower = choose();
+    DefendPower = CurrentCell->CellFile.EnemyPower;
+  } else {
+    DefendPower = choose();
+  }
+  if (indicator)
+    if (auto* text = indicator->GetComponentInChildren<engine::Text>(true)) text->text = std::to_string(DefendPower);
+}
+
+bool IndicatorHandler::HasHero(const Hero* hero) const {
+  return std::any_of(heros.begin(), heros.end(), [hero](const engine::Ref<Hero>& h) { return h.get() == hero; });
+}
+
+void IndicatorHandler::AddHero(Hero* hero) {
+  if (hero && !HasHero(hero)) heros.emplace_back(hero);
+}
+
+bool IndicatorHandler::RemoveHero(const Hero* hero) {
+  auto it = std::find_if(heros.begin(), heros.end(), [hero](const engine::Ref<Hero>& h) { return h.get() == hero; });
+  if (it == heros.end()) return false;
+  heros.erase(it);
+  return true;
+}
+
+engine::GameObject* IndicatorHandler::IndicatorObject() const {
+  CircleProgress* ring = CurrentIndicator.get();
+  return ring ? &ring->gameObject() : nullptr;
+}
