@@ -1,1 +1,31 @@
 #include "engine/Component.h"
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace engine {
+
+Component::Component() : life_(std::make_shared<ObjectLife>()) {}
+
+Component::~Component() { life_->alive = false; }
+
+Transform& Component::transform() const { return go_->transform(); }
+World& Component::world() const { return go_->world(); }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (go_) go_->world().RefreshLive(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && go_ && go_->activeInHierarchy() && life_->alive && !removing_;
+}
+
+RoutineHandle Component::StartRoutine(Routine r) { return world().StartRoutine(*this, std::move(r)); }
+void Component::StopRoutine(RoutineHandle h) { world().StopRoutine(h); }
+void Component::StopAllRoutines() { world().StopRoutines(*this); }
+bool Component::IsRoutineRunning(RoutineHandle h) const { return world().IsRoutineRunning(h); }
+float Component::deltaTime() const { return world().deltaTime(); }
+
+}  // namespace engine
