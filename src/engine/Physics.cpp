@@ -62,7 +62,7 @@ glm::vec3 Collider::worldCenter() const { return TransformOf(*this).TransformPoi
 
 bool Collider::participates() const {
   auto& self = const_cast<Collider&>(*this);
-  return !self.gameObject().destroyed() && self.isActiveAndEnabled();
+  return !self.destroyed() && !self.gameObject().destroyed() && self.isActiveAndEnabled();
 }
 
 WorldBox BoxCollider::worldBox() const {

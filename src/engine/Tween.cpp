@@ -169,7 +169,10 @@ void TweenRunner::Update(float dt) {
     float p = t->duration <= 0 ? 1.0f : std::min(1.0f, (t->elapsed - t->delay) / t->duration);
     t->apply(Evaluate(t->ease, p));
     if (t->onUpdate) { auto fn = t->onUpdate; fn(); }
-    if (p >= 1 && t->active()) Finish(*t);
+    if (p >= 1 && t->active()) {
+      if (t->alive()) Finish(*t);
+      else t->killed = true;  // the update callback destroyed the target
+    }
   }
   std::erase_if(tweens_, [](const auto& t) { return !t->active(); });
 }

@@ -41,14 +41,22 @@ void RectUI::writeTransform(glm::vec2 p) const {
   tr.setPosition({p.x, p.y, w.z});
   lastWorld_ = tr.position();
   lastAnchored_ = anchoredPosition;
+  lastParent_ = tr.parent();
   synced_ = true;
 }
 
 void RectUI::Sync() const {
   if (ObjectOf(*this).GetComponent<Canvas>()) return;  // the canvas is the screen
-  ScreenRect parent = parentRect();                    // syncs the parents first
-  glm::vec2 anchorPoint = parent.min + anchor * parent.size;
   Transform& tr = ObjectOf(*this).transform();
+  glm::vec3 before = tr.position();
+  ScreenRect parent = parentRect();  // syncs the parents first, which may carry us along
+  glm::vec2 anchorPoint = parent.min + anchor * parent.size;
+  if (synced_ && tr.parent() != lastParent_) {
+    // a new parent: keep the screen point we had, whatever the new parent did meanwhile
+    const_cast<RectUI*>(this)->anchoredPosition = glm::vec2(before) - anchorPoint;
+    writeTransform(glm::vec2(before));
+    return;
+  }
   glm::vec3 w = tr.position();
   bool movedByTransform = synced_ ? glm::length(w - lastWorld_) > kMovedEpsilon
                                   : tr.localPosition() != glm::vec3(0);
@@ -57,12 +65,17 @@ void RectUI::Sync() const {
     const_cast<RectUI*>(this)->anchoredPosition = glm::vec2(w) - anchorPoint;
     lastWorld_ = w;
     lastAnchored_ = anchoredPosition;
+    lastParent_ = tr.parent();
     synced_ = true;
     return;
   }
   glm::vec2 p = anchorPoint + anchoredPosition;
   if (!synced_ || glm::length(glm::vec2(w) - p) > kMovedEpsilon) writeTransform(p);
-  else { lastWorld_ = w; lastAnchored_ = anchoredPosition; }
+  else {
+    lastWorld_ = w;
+    lastAnchored_ = anchoredPosition;
+    lastParent_ = tr.parent();
+  }
 }
 
 void RectUI::OnCreate() { Sync(); }
@@ -116,7 +129,8 @@ void Button::RemoveAllListeners() { listeners_.clear(); }
 
 bool Button::usable() const {
   auto& self = const_cast<Button&>(*this);
-  return interactable && enabled() && !self.gameObject().destroyed() && self.gameObject().activeInHierarchy();
+  return interactable && enabled() && !destroyed() && !self.gameObject().destroyed() &&
+         self.gameObject().activeInHierarchy();
 }
 
 void Button::Click() {

@@ -8,7 +8,8 @@
 // Anyone may move a UI object through its Transform instead (tween::Move, setPosition,
 // Instantiate at a screen point): the RectUI notices that the Transform no longer sits
 // where it last put it and adopts the new point as its screen position. So: whichever was
-// written last wins, and reading either gives the same point. At the first sync (OnCreate,
+// written last wins, and reading either gives the same point. A UI object given a new parent
+// keeps its screen point. At the first sync (OnCreate,
 // or the first getter call) a non-zero Transform local position counts as placed through the
 // Transform (Instantiate at a point); otherwise anchoredPosition places the object.
 // Game code that writes the Transform and then reads anchoredPosition directly should call
@@ -24,6 +25,7 @@
 namespace engine {
 
 class World;
+class Transform;
 
 class Canvas : public Component {
  public:
@@ -64,6 +66,7 @@ class RectUI : public Component {
   mutable bool synced_ = false;
   mutable glm::vec3 lastWorld_{0};
   mutable glm::vec2 lastAnchored_{0};
+  mutable const Transform* lastParent_ = nullptr;
 };
 
 enum class TextAlign { Left, Center, Right };

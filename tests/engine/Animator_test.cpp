@@ -1,0 +1,59 @@
+#include "engine/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/Particles.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+TEST(AnimatorTest, ParametersAndTriggers) {
+  World world;
+  auto* anim = world.CreateObject("Knight")->AddComponent<Animator>();
+  EXPECT_EQ(anim->GetInteger("Power"), 0);  // never set
+  anim->SetInteger("Power", 3);
+  anim->SetFloat("Speed", 1.5f);
+  anim->SetBool("Walk", true);
+  EXPECT_EQ(anim->GetInteger("Power"), 3);
+  EXPECT_EQ(anim->GetFloat("Speed"), 1.5f);
+  EXPECT_TRUE(anim->GetBool("Walk"));
+
+  EXPECT_FALSE(anim->WasTriggered("Attack"));
+  anim->SetTrigger("Attack");
+  anim->SetTrigger("Attack");
+  anim->SetTrigger("Cheer");
+  EXPECT_TRUE(anim->WasTriggered("Attack"));
+  EXPECT_TRUE(anim->WasTriggered("Attack"));  // looking does not clear it
+  EXPECT_EQ(anim->lastTrigger, "Cheer");
+  EXPECT_EQ(anim->TriggerCount("Attack"), 2);
+  EXPECT_TRUE(anim->ConsumeTrigger("Attack"));
+  EXPECT_FALSE(anim->WasTriggered("Attack"));
+  anim->ResetTrigger("Cheer");
+  EXPECT_FALSE(anim->WasTriggered("Cheer"));
+  EXPECT_EQ(anim->TriggerCount("Cheer"), 1);
+}
+
+TEST(ParticleSystemTest, StopsAfterItsDurationUnlessLooping) {
+  World world;
+  auto* once = world.CreateObject("Burst")->AddComponent<ParticleSystem>();
+  auto* looped = world.CreateObject("Smoke")->AddComponent<ParticleSystem>();
+  once->duration = looped->duration = 0.5f;
+  looped->loop = true;
+  once->Play();
+  looped->Play();
+  for (int i = 0; i < 20; ++i) world.Step(0.02f);  // 0.4 s
+  EXPECT_TRUE(once->IsPlaying());
+  for (int i = 0; i < 10; ++i) world.Step(0.02f);
+  EXPECT_FALSE(once->IsPlaying());
+  EXPECT_TRUE(looped->IsPlaying());
+  looped->Stop();
+  EXPECT_FALSE(looped->IsPlaying());
+  once->Play();
+  EXPECT_TRUE(once->IsPlaying());
+  EXPECT_EQ(once->time(), 0);
+}
+
+}  // namespace
+}  // namespace engine
