@@ -34,7 +34,9 @@ struct HudRefs {
 // (inactive; its own ReloadBTN and ResetBTN), DialogsPanel (the backdrop), AutomateDialog (AutomateBTN
 // and a CloseBTN) and SettingDialog (the "Music", "Sound", "Vibrate" switches and a CloseBTN). Every
 // dialog starts closed. Call inside a scene builder: the components get OnCreate with the scene.
-HudRefs BuildHud(engine::World& world);
+// withHomeUpgradeButton false leaves HomeUpgradeBTN out (when the home's own indicator carries one, so
+// that the name stays unique); homeUpgradeButton and its texts are then null.
+HudRefs BuildHud(engine::World& world, bool withHomeUpgradeButton = true);
 
 // The boot scene (build index 0): a camera, a splash canvas and LoadNextScene, which opens scene 1
 // two seconds after the first frame.
