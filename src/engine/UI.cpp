@@ -79,6 +79,7 @@ void RectUI::Sync() const {
 }
 
 void RectUI::OnCreate() { Sync(); }
+void RectUI::OnAfterFrame() { Sync(); }
 
 glm::vec2 RectUI::pivotPosition() const {
   if (ObjectOf(*this).GetComponent<Canvas>()) {

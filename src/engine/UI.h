@@ -59,6 +59,7 @@ class RectUI : public Component {
   void Sync() const;
 
   void OnCreate() override;
+  void OnAfterFrame() override;  // keeps the Transform current for code that reads only it
 
  private:
   ScreenRect parentRect() const;

@@ -66,8 +66,9 @@ TEST_F(UITest, TransformMirrorsTheRectAndMovingItMovesTheRect) {
 
   // moving the parent's rect carries the child along
   panel->anchoredPosition = {10, 100};
-  EXPECT_NEAR(label->screenPosition().x, 60, kEps);
+  world.Step(0.02f);  // no getter called: the frame brings the Transforms up to date
   EXPECT_NEAR(label->transform().position().x, 60, kEps);
+  EXPECT_NEAR(label->screenPosition().x, 60, kEps);
 
   // a Move tween on the UI object moves it on screen
   tween::Move(label->transform(), {400, 500, 0}, 0.1f);
