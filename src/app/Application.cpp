@@ -1,0 +1,81 @@
+#include "app/Application.h"
+
+#include "app/GameScene.h"
+#include "engine/Log.h"
+#include "engine/PrefsStore.h"
+#include "services/ServicesRuntime.h"
+
+#ifndef CELLKEEP_ASSET_DIR
+#define CELLKEEP_ASSET_DIR "assets"
+#endif
+
+std::string DefaultLevelPath() { return std::string(CELLKEEP_ASSET_DIR) + "/levels/level1.json"; }
+
+Application::Application(AppOptions options) : options_(std::move(options)) {
+  if (options_.levelPath.empty()) options_.levelPath = DefaultLevelPath();
+  if (options_.dataDir.empty()) options_.dataDir = engine::DefaultDataDir();
+  level_ = LoadLevelFile(options_.levelPath);
+  manual_ = std::make_shared<engine::ManualClock>();
+  if (options_.systemClock) clock_ = std::make_shared<engine::SystemClock>();
+  else clock_ = manual_;
+}
+
+Application::~Application() {
+  if (running()) Quit();
+  CloseStore();
+}
+
+void Application::OpenStore() {
+  if (store_) return;
+  std::filesystem::create_directories(options_.dataDir);
+  store_ = std::make_shared<engine::PrefsStore>(options_.dataDir, [this](const std::string& line) {
+    if (world_) world_->log().Log(line);
+    else pendingLog_.push_back(line);
+  });
+}
+
+void Application::CloseStore() { store_.reset(); }
+
+engine::Prefs& Application::prefs() {
+  OpenStore();
+  return *store_;
+}
+
+void Application::Launch(int scene) {
+  if (running()) return;
+  OpenStore();
+  engine::WorldOptions wo;
+  wo.screen = options_.screen;
+  wo.seed = options_.seed;
+  world_ = std::make_unique<engine::World>(wo);
+  world_->setPrefs(store_);
+  world_->setClock(clock_);
+  ServicesConfig services;
+  services.dataDir = options_.dataDir;
+  services_ = std::make_unique<ServicesRuntime>(*world_, services);
+  RegisterScenes(*world_, level_, options_);
+  world_->Launch(scene);
+}
+
+void Application::Step(float dt) {
+  if (!running()) return;
+  world_->Step(dt);
+  if (world_->quitRequested()) Quit();
+}
+
+void Application::Quit() {
+  if (!running()) return;
+  world_->Quit();
+  for (auto& line : world_->log().TakeLines()) pendingLog_.push_back(std::move(line));
+  world_.reset();
+  services_.reset();
+  CloseStore();  // a restart opens the data folder afresh, as a new process would
+}
+
+std::vector<std::string> Application::TakeLog() {
+  std::vector<std::string> out = std::move(pendingLog_);
+  pendingLog_.clear();
+  if (world_)
+    for (auto& line : world_->log().TakeLines()) out.push_back(std::move(line));
+  return out;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One run of the game: the world, its store, its clock and the scenes, for the window and the driver alike.
+// A quit ends the run; the next Launch is a restart on the same data folder, as a new process would be.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/LevelFile.h"
+#include "engine/Clock.h"
+#include "engine/Prefs.h"
+#include "engine/World.h"
+
+class ServicesRuntime;
+
+struct AppOptions {
+  std::filesystem::path dataDir;  // empty: the per-user default
+  std::string levelPath;          // empty: the game's own level
+  uint64_t seed = 1;
+  float dt = 1.0f / 60.0f;
+  glm::ivec2 screen{540, 960};
+  bool systemClock = false;  // the window plays on the machine's clock; the driver sets its own
+};
+
+std::string DefaultLevelPath();
+
+class Application {
+ public:
+  explicit Application(AppOptions options);  // loads the level file; throws LevelError when it is refused
+  ~Application();
+
+  void Launch(int scene);
+  void Quit();                 // quit handlers run, the store is committed and closed
+  bool running() const { return world_ != nullptr; }
+
+  engine::World& world() { return *world_; }
+  const LevelFile& level() const { return level_; }
+  const AppOptions& options() const { return options_; }
+  engine::ManualClock& manualClock() { return *manual_; }  // the driver's clock (also in window runs, unused)
+
+  // The store of the data folder, also between runs (a save-editing tool plants keys then).
+  engine::Prefs& prefs();
+  // Log lines of this and of ended runs not yet taken.
+  std::vector<std::string> TakeLog();
+
+  // One frame with the given input (the backend writes the input, then the world steps).
+  void Step(float dt);
+
+ private:
+  void OpenStore();
+  void CloseStore();
+
+  AppOptions options_;
+  LevelFile level_;
+  std::shared_ptr<engine::ManualClock> manual_;
+  std::shared_ptr<engine::Clock> clock_;
+  std::shared_ptr<engine::Prefs> store_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<ServicesRuntime> services_;  // the outside packages of this run
+  std::vector<std::string> pendingLog_;
+};

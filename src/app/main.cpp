@@ -1,0 +1,41 @@
+// cellkeep: the game in a window, the scripted driver, and small tools around them.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Cellkeep: an idle merge game of knights on a board"};
+  cli.require_subcommand(0, 1);
+
+  PlayOptions play;
+  cli.add_option("--data-dir", play.app.dataDir, "Folder of the save data (default: per-user data folder)");
+  cli.add_option("--level", play.app.levelPath, "Level file (default: the game's own level)");
+  cli.add_option("--seed", play.app.seed, "Seed of the random source");
+  cli.add_option("--screenshot", play.screenshot, "Save a PNG of the window after --after seconds, then exit");
+  cli.add_option("--after", play.screenshotAfter, "Game seconds before the screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_option("--size", play.windowSize, "Window size WIDTH HEIGHT")->expected(2);
+
+  AppOptions drive;
+  auto* driveCmd = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
+  driveCmd->add_option("--data-dir", drive.dataDir, "Folder of the save data");
+  driveCmd->add_option("--level", drive.levelPath, "Level file");
+  driveCmd->add_option("--seed", drive.seed, "Seed of the random source");
+  driveCmd->add_option("--dt", drive.dt, "Frame time in seconds")->check(CLI::Range(1e-4, 1.0));
+
+  std::string value;
+  std::optional<int> round;
+  auto* formatCmd = cli.add_subcommand("format", "Print the short label of an amount");
+  formatCmd->add_option("VALUE", value, "The amount")->required();
+  formatCmd->add_option("ROUND", round, "Decimals to keep");
+
+  std::filesystem::path remindersDir;
+  auto* remindersCmd = cli.add_subcommand("reminders", "List the pending return reminders");
+  remindersCmd->add_option("--data-dir", remindersDir, "Folder of the save data");
+
+  CLI11_PARSE(cli, argc, argv);
+  if (*driveCmd) return RunDriver(drive);
+  if (*formatCmd) return RunFormat(value, round);
+  if (*remindersCmd) return RunReminders(remindersDir);
+  return RunPlay(play);
+}
