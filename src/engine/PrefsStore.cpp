@@ -1,5 +1,6 @@
 #include "engine/PrefsStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -43,14 +44,6 @@ fs::path SetAside(const fs::path& file, std::string& error) {
       fs::rename(WithSuffix(file, side), WithSuffix(target, side), sideEc);
   }
   return target;
-}
-
-bool SameValue(const std::map<std::string, PrefValue>::const_iterator& a,
-               const std::map<std::string, PrefValue>& am,
-               const std::map<std::string, PrefValue>::const_iterator& b,
-               const std::map<std::string, PrefValue>& bm) {
-  if (a == am.end() || b == bm.end()) return a == am.end() && b == bm.end();
-  return a->second == b->second;
 }
 
 }  // namespace
@@ -182,86 +175,95 @@ void PrefsStore::OpenDb(bool initial) {
   dbOpen_ = db_.isOpen();
   if (!dbOpen_) failing_ = true;
   if (!read) return;
-  if (initial) {
-    mem_ = rows;
-    base_ = std::move(rows);
-    return;
-  }
-  // Read late: what the file holds under keys this run never touched becomes visible.
   for (auto& [key, value] : rows) {
-    if (!mem_.count(key) && !base_.count(key) && !dirty_.count(key) && !pending_.count(key)) {
-      mem_[key] = value;
-      base_[key] = value;
-    }
+    // Read late: only keys this run never touched take what the file holds.
+    auto [it, fresh] = mem_.try_emplace(key);
+    if (fresh || initial) it->second.value = it->second.base = std::move(value);
   }
 }
 
 int PrefsStore::GetInt(const std::string& key, int def) {
   std::lock_guard lk(mu_);
   auto it = mem_.find(key);
-  if (it == mem_.end()) return def;
-  const int* v = std::get_if<int>(&it->second);
+  if (it == mem_.end() || !it->second.value) return def;
+  const int* v = std::get_if<int>(&*it->second.value);
   return v ? *v : def;
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& def) {
   std::lock_guard lk(mu_);
   auto it = mem_.find(key);
-  if (it == mem_.end()) return def;
-  const std::string* v = std::get_if<std::string>(&it->second);
+  if (it == mem_.end() || !it->second.value) return def;
+  const std::string* v = std::get_if<std::string>(&*it->second.value);
   return v ? *v : def;
 }
 
 bool PrefsStore::HasKey(const std::string& key) {
   std::lock_guard lk(mu_);
-  return mem_.count(key) != 0;
+  auto it = mem_.find(key);
+  return it != mem_.end() && it->second.value;
 }
 
 std::vector<std::pair<std::string, std::variant<int, std::string>>> PrefsStore::All() {
-  std::lock_guard lk(mu_);
-  return {mem_.begin(), mem_.end()};
-}
-
-void PrefsStore::SetInt(const std::string& key, int value) { Write(key, PrefValue(value)); }
-void PrefsStore::SetString(const std::string& key, const std::string& value) {
-  Write(key, PrefValue(value));
-}
-void PrefsStore::DeleteKey(const std::string& key) { Write(key, std::nullopt); }
-
-void PrefsStore::Write(const std::string& key, std::optional<PrefValue> value) {
-  bool wake = false;
+  std::vector<std::pair<std::string, std::variant<int, std::string>>> all;
   {
     std::lock_guard lk(mu_);
-    auto it = mem_.find(key);
-    // A key outside dirty_ holds what the file will hold, so an equal write changes nothing.
-    if (value ? (it != mem_.end() && it->second == *value) : it == mem_.end()) return;
-    if (value) {
-      if (it != mem_.end()) it->second = std::move(*value);
-      else mem_.emplace(key, std::move(*value));
-    } else {
-      mem_.erase(it);
-    }
-    if (dirty_.empty()) {
-      dirtySince_ = Now();
-      wake = dirtySince_ + kSealAfter < writerWakeAt_;
-    }
-    dirty_.insert(key);
+    for (const auto& [key, e] : mem_)
+      if (e.value) all.emplace_back(key, *e.value);
   }
-  if (wake) cv_.notify_one();
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return all;
+}
+
+void PrefsStore::SetInt(const std::string& key, int value) { Write(key, value); }
+void PrefsStore::SetString(const std::string& key, const std::string& value) { Write(key, value); }
+
+template <class T>
+void PrefsStore::Write(const std::string& key, const T& value) {
+  std::lock_guard lk(mu_);
+  auto it = mem_.try_emplace(key).first;
+  auto& v = it->second.value;
+  if (v && std::holds_alternative<T>(*v)) {
+    T& cur = std::get<T>(*v);
+    if (cur == value) return;  // unchanged: no write at all
+    cur = value;               // in place, keeps the string's buffer
+  } else {
+    v.emplace(std::in_place_type<T>, value);
+  }
+  MarkDirtyLocked(*it);
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+  std::lock_guard lk(mu_);
+  auto it = mem_.find(key);
+  if (it == mem_.end() || !it->second.value) return;
+  it->second.value.reset();
+  MarkDirtyLocked(*it);
+}
+
+void PrefsStore::MarkDirtyLocked(Entries::value_type& kv) {
+  if (kv.second.dirty) return;
+  kv.second.dirty = true;
+  if (dirty_.empty()) {
+    dirtySince_ = Now();
+    if (dirtySince_ + kSealAfter < writerWakeAt_) cv_.notify_one();
+  }
+  dirty_.push_back(&kv);
 }
 
 void PrefsStore::SealLocked() {
-  for (const auto& key : dirty_) {
-    auto m = mem_.find(key);
-    auto b = base_.find(key);
-    if (SameValue(m, mem_, b, base_)) continue;  // back to what the file holds: no write
-    if (m == mem_.end()) {
-      pending_[key] = std::nullopt;
-      base_.erase(b);
+  for (auto* kv : dirty_) {
+    Entry& e = kv->second;
+    e.dirty = false;
+    if (e.value == e.base) continue;  // back to what the file holds: no write
+    if (e.pendingGen == gen_) {
+      pending_[e.pendingAt].second = e.value;  // a later frame's value wins
     } else {
-      pending_[key] = m->second;
-      base_[key] = m->second;
+      e.pendingGen = gen_;
+      e.pendingAt = pending_.size();
+      pending_.emplace_back(kv->first, e.value);
     }
+    e.base = e.value;
   }
   dirty_.clear();
 }
@@ -329,6 +331,7 @@ bool PrefsStore::CommitPending(bool force) {
   {
     std::lock_guard lk(mu_);
     batch.swap(pending_);
+    ++gen_;
   }
   if (batch.empty()) return true;
   uint64_t rows = 0;
@@ -342,9 +345,23 @@ bool PrefsStore::CommitPending(bool force) {
     if (failing_.exchange(false)) LogLocked("store: writes reach " + file_.string() + " again");
   } else {
     ++failed_;
-    // Newer frames go over the refused ones; all stay pending, in order.
-    for (auto& [key, value] : pending_) batch[key] = std::move(value);
+    // The refused frames stay pending, newer frames over them, in order.
+    std::unordered_map<std::string, size_t> slot;
+    for (size_t i = 0; i < batch.size(); ++i) slot[batch[i].first] = i;
+    for (auto& [key, value] : pending_) {
+      auto [at, fresh] = slot.try_emplace(key, batch.size());
+      if (fresh) batch.emplace_back(key, std::move(value));
+      else batch[at->second].second = std::move(value);
+    }
     pending_.swap(batch);
+    ++gen_;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      auto it = mem_.find(pending_[i].first);
+      if (it != mem_.end()) {
+        it->second.pendingGen = gen_;
+        it->second.pendingAt = i;
+      }
+    }
     if (!failing_.exchange(true))
       LogLocked("store: the disk refuses writes to " + file_.string() + " (" + err +
                 "); the game keeps running from memory and retries");

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/Prefs.h"
 #include "engine/StoreDb.h"
@@ -72,10 +72,20 @@ class PrefsStore : public Prefs {
   int PageCount();
 
  private:
-  void Write(const std::string& key, std::optional<PrefValue> value);
-  void SealLocked();                          // open writes -> pending, as one frame
-  bool CommitPending(bool force);             // holds dbMu_; false when the disk refused
-  void OpenDb(bool initial);                  // holds dbMu_
+  struct Entry {
+    std::optional<PrefValue> value;  // what the game sees; nullopt: deleted
+    std::optional<PrefValue> base;   // what the file holds once every pending batch has landed
+    bool dirty = false;              // written since the last seal
+    size_t pendingAt = 0;            // its slot in pending_, while pendingGen == gen_
+    uint64_t pendingGen = 0;
+  };
+  using Entries = std::unordered_map<std::string, Entry>;
+
+  template <class T> void Write(const std::string& key, const T& value);
+  void MarkDirtyLocked(Entries::value_type& kv);
+  void SealLocked();                           // open writes -> pending, as one frame
+  bool CommitPending(bool force);              // holds dbMu_; false when the disk refused
+  void OpenDb(bool initial);                   // holds dbMu_
   void WriterLoop();
   void LogLocked(std::string line);
   void DeliverLog();
@@ -85,13 +95,13 @@ class PrefsStore : public Prefs {
   LogFn log_;
   PrefsStoreOptions options_;
 
-  // mu_: the maps and the hand-over; dbMu_: the connection. Order: dbMu_ before mu_.
+  // mu_: the entries and the hand-over; dbMu_: the connection. Order: dbMu_ before mu_.
   mutable std::mutex mu_;
-  std::map<std::string, PrefValue> mem_;   // what the game sees
-  std::map<std::string, PrefValue> base_;  // the file once every pending batch has landed
-  std::set<std::string> dirty_;            // keys written since the last seal
+  Entries mem_;
+  std::vector<Entries::value_type*> dirty_;  // element pointers survive rehashing
   Clock::time_point dirtySince_{};
-  StoreBatch pending_;                     // sealed frames not yet committed, merged
+  StoreBatch pending_;                        // sealed frames not yet committed, merged
+  uint64_t gen_ = 1;                          // bumped whenever pending_ is taken
   std::vector<std::string> logQueue_;
   bool stop_ = false, dbOpen_ = false, walDirty_ = false;
   Clock::time_point lastAttempt_{}, lastCheckpoint_{};

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Prefs.h"
 
@@ -14,8 +15,8 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-// Key -> new value, or nullopt for a deleted key. Always whole frames.
-using StoreBatch = std::map<std::string, std::optional<PrefValue>>;
+// Key -> new value, or nullopt for a deleted key, applied in order. Always whole frames.
+using StoreBatch = std::vector<std::pair<std::string, std::optional<PrefValue>>>;
 
 class StoreDb {
  public:
