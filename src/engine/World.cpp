@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 constexpr int64_t kStepUs = 20'000;  // kPhysicsStep in microseconds
+// Game time sums float frame times; a wait of 0.5 s over 25 frames of 0.02f must not need a
+// 26th frame because the sum came out a few nanoseconds short.
+constexpr double kTimeSlack = 1e-5;
 
 std::string What(std::exception_ptr e) {
   try {
@@ -422,7 +425,7 @@ void World::RunPointer() {
 void World::EndOfFrame() {
   // delayed destroys that are due
   for (size_t i = 0; i < delayedDestroys_.size();) {
-    if (time_ + 1e-9 >= delayedDestroys_[i].due) {
+    if (time_ + kTimeSlack >= delayedDestroys_[i].due) {
       if (GameObject* g = delayedDestroys_[i].obj.get()) Destroy(g);
       delayedDestroys_.erase(delayedDestroys_.begin() + long(i));
     } else {
@@ -660,7 +663,7 @@ bool World::RoutineReady(RoutineState& s, Phase phase) {
     case WaitKind::Child:
       return phase == Phase::Routines && frame_ > w.frame;
     case WaitKind::Seconds:
-      return phase == Phase::Routines && laterThanSuspend && time_ + 1e-9 >= w.seconds;
+      return phase == Phase::Routines && laterThanSuspend && time_ + kTimeSlack >= w.seconds;
     case WaitKind::Until: {
       if (phase != Phase::Routines || !laterThanSuspend) return false;
       bool ok = false;

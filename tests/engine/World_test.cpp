@@ -1,0 +1,325 @@
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// Records every callback into a shared journal as "name:Callback".
+struct Probe : Component {
+  Probe(std::vector<std::string>* j, std::string t) : journal(j), tag(std::move(t)) {}
+  std::vector<std::string>* journal;
+  std::string tag;
+  int frames = 0, physics = 0;
+  void Note(const char* what) {
+    if (journal) journal->push_back(tag + ":" + what);
+  }
+  void OnCreate() override { Note("Create"); }
+  void OnEnabled() override { Note("Enabled"); }
+  void OnStart() override { Note("Start"); }
+  void OnPhysicsStep() override { ++physics; }
+  void OnFrame() override {
+    ++frames;
+    Note("Frame");
+  }
+  void OnAfterFrame() override { Note("AfterFrame"); }
+  void OnDisabled() override { Note("Disabled"); }
+  void OnDestroyed() override { Note("Destroyed"); }
+};
+
+Probe* AddProbe(GameObject* g, std::vector<std::string>& j, std::string tag) {
+  return g->AddComponent<Probe>(&j, std::move(tag));
+}
+
+TEST(World, SceneCreatesEverythingBeforeAnyStartAndStartsBeforeFirstFrame) {
+  World w;
+  std::vector<std::string> j;
+  w.RegisterScene(0, [&](World& world) {
+    AddProbe(world.CreateObject("a"), j, "a");
+    AddProbe(world.CreateObject("b"), j, "b");
+  });
+  w.Launch(0);
+  EXPECT_EQ(j, (std::vector<std::string>{"a:Create", "b:Create", "a:Enabled", "b:Enabled"}));
+  j.clear();
+  w.Step(0.01f);
+  EXPECT_EQ(j, (std::vector<std::string>{"a:Start", "b:Start", "a:Frame", "b:Frame", "a:AfterFrame",
+                                         "b:AfterFrame"}));
+}
+
+TEST(World, TemplateBuilderSetsFieldsBeforeOnCreate) {
+  struct Seen : Component {
+    int value = 0, seenAtCreate = -1;
+    void OnCreate() override { seenAtCreate = value; }
+  };
+  World w;
+  auto prefab = std::make_shared<Prefab>("thing", [](World& world) {
+    GameObject* g = world.CreateObject("thing");
+    g->AddComponent<Seen>()->value = 7;
+    return g;
+  });
+  GameObject* inst = w.Instantiate(prefab, {1, 2, 3}, Euler({0, 90, 0}));
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(inst->GetComponent<Seen>()->seenAtCreate, 7);
+  EXPECT_NEAR(inst->transform().position().y, 2, 1e-5);
+  EXPECT_NEAR(inst->transform().eulerAngles().y, 90, 1e-3);
+}
+
+TEST(World, PhysicsStepsDependOnlyOnAccumulatedTime) {
+  World w;
+  std::vector<std::string> j;
+  Probe* p = AddProbe(w.CreateObject("p"), j, "p");
+  for (int i = 0; i < 60; ++i) w.Step(1.0f / 60);
+  EXPECT_EQ(p->physics, 50);
+  EXPECT_EQ(p->frames, 60);
+  EXPECT_NEAR(w.time(), 1.0, 1e-5);
+
+  // A long hitch runs at most 10 steps and drops the rest.
+  w.Step(1.0f);
+  EXPECT_EQ(p->physics, 60);
+  w.Step(0.019f);
+  EXPECT_EQ(p->physics, 60);
+}
+
+TEST(World, DeltaTimeReadsFixedStepInsidePhysics) {
+  struct Dt : Component {
+    float inPhysics = 0, inFrame = 0;
+    void OnPhysicsStep() override { inPhysics = deltaTime(); }
+    void OnFrame() override { inFrame = deltaTime(); }
+  };
+  World w;
+  auto* d = w.CreateObject("d")->AddComponent<Dt>();
+  w.Step(0.05f);
+  EXPECT_FLOAT_EQ(d->inPhysics, World::kPhysicsStep);
+  EXPECT_FLOAT_EQ(d->inFrame, 0.05f);
+}
+
+TEST(World, ComponentAddedDuringAFrameStartsNextFrame) {
+  struct Spawner : Component {
+    std::vector<std::string>* j;
+    Probe* spawned = nullptr;
+    void OnFrame() override {
+      if (!spawned) spawned = AddProbe(world().CreateObject("late"), *j, "late");
+    }
+  };
+  World w;
+  std::vector<std::string> j;
+  auto* s = w.CreateObject("s")->AddComponent<Spawner>();
+  s->j = &j;
+  w.Step(0.016f);
+  EXPECT_EQ(j, (std::vector<std::string>{"late:Create", "late:Enabled"}));
+  j.clear();
+  w.Step(0.016f);
+  EXPECT_EQ(j, (std::vector<std::string>{"late:Start", "late:Frame", "late:AfterFrame"}));
+}
+
+TEST(World, DestroyTakesEffectAtEndOfFrameAndRefsReadEmpty) {
+  struct Holder : Component {
+    Ref<GameObject> target;
+    bool sawAliveInFrame = false;
+    void OnAfterFrame() override { sawAliveInFrame = static_cast<bool>(target); }
+  };
+  World w;
+  std::vector<std::string> j;
+  GameObject* parent = w.CreateObject("parent");
+  GameObject* child = w.CreateObject("child", &parent->transform());
+  AddProbe(parent, j, "parent");
+  Probe* cp = AddProbe(child, j, "child");
+  Ref<Probe> childProbe = cp;
+  auto* h = w.CreateObject("holder")->AddComponent<Holder>();
+  h->target = parent;
+  w.Step(0.016f);
+  j.clear();
+
+  w.Destroy(parent);
+  EXPECT_TRUE(parent->destroyed());
+  EXPECT_EQ(w.Find("parent"), nullptr);  // marked ones are not found
+  w.Step(0.016f);
+  EXPECT_TRUE(h->sawAliveInFrame);  // still there during the frame
+  EXPECT_FALSE(h->target);
+  EXPECT_FALSE(childProbe);
+  // children first, OnDisabled then OnDestroyed per object
+  std::vector<std::string> tail(j.end() - 4, j.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"child:Disabled", "child:Destroyed", "parent:Disabled",
+                                            "parent:Destroyed"}));
+  EXPECT_EQ(w.objectCount(), 1);
+}
+
+TEST(World, DelayedAndImmediateDestroy) {
+  World w;
+  GameObject* later = w.CreateObject("later");
+  Ref<GameObject> laterRef = later;
+  w.Destroy(later, 0.5f);
+  for (int i = 0; i < 24; ++i) w.Step(0.02f);  // 0.48 s
+  EXPECT_TRUE(laterRef);
+  w.Step(0.02f);
+  EXPECT_FALSE(laterRef);
+
+  std::vector<std::string> j;
+  GameObject* now = w.CreateObject("now");
+  AddProbe(now, j, "now");
+  Ref<GameObject> nowRef = now;
+  w.DestroyImmediate(now);
+  EXPECT_FALSE(nowRef);
+  EXPECT_EQ(j.back(), "now:Destroyed");
+  w.Step(0.02f);  // memory goes here; nothing else happens
+  EXPECT_EQ(w.objectCount(), 0);
+}
+
+TEST(World, DestroyingSelfDuringFrameIsSafe) {
+  struct Suicide : Component {
+    void OnFrame() override { world().DestroyImmediate(&gameObject()); }
+  };
+  World w;
+  for (int i = 0; i < 3; ++i) w.CreateObject("s")->AddComponent<Suicide>();
+  w.Step(0.016f);
+  EXPECT_EQ(w.objectCount(), 0);
+  w.Step(0.016f);
+}
+
+TEST(World, RemoveComponentAtEndOfFrame) {
+  World w;
+  std::vector<std::string> j;
+  GameObject* g = w.CreateObject("g");
+  Probe* p = AddProbe(g, j, "p");
+  Ref<Probe> ref = p;
+  w.Step(0.016f);
+  g->RemoveComponent(p);
+  EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
+  EXPECT_TRUE(ref);
+  w.Step(0.016f);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(g->componentCount(), 0);
+}
+
+TEST(World, DeactivationPairsEnabledAndDisabled) {
+  World w;
+  std::vector<std::string> j;
+  GameObject* root = w.CreateObject("root");
+  GameObject* kid = w.CreateObject("kid", &root->transform());
+  Probe* p = AddProbe(kid, j, "kid");
+  j.clear();
+  root->SetActive(false);
+  EXPECT_FALSE(kid->activeInHierarchy());
+  kid->SetActive(false);  // already inactive through its parent: no second OnDisabled
+  root->SetActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"kid:Disabled"}));
+  kid->SetActive(true);
+  p->setEnabled(false);
+  p->setEnabled(false);
+  EXPECT_EQ(j, (std::vector<std::string>{"kid:Disabled", "kid:Enabled", "kid:Disabled"}));
+  w.Step(0.016f);
+  EXPECT_EQ(p->frames, 0);  // never started while disabled
+  EXPECT_FALSE(p->started());
+}
+
+TEST(World, SceneLoadAtEndOfFrameKeepsPersistentObjects) {
+  World w;
+  int builds1 = 0;
+  w.RegisterScene(0, [](World& world) { world.CreateObject("menu"); });
+  w.RegisterScene(1, [&](World& world) {
+    ++builds1;
+    world.CreateObject("game");
+  });
+  w.Launch(0);
+  GameObject* keeper = w.CreateObject("keeper");
+  GameObject* keptChild = w.CreateObject("child", &keeper->transform());
+  w.DontDestroyOnLoad(keeper);
+  Ref<GameObject> menu = w.Find("menu");
+  ASSERT_TRUE(menu);
+
+  w.LoadScene(1);
+  EXPECT_EQ(builds1, 0);
+  EXPECT_TRUE(menu);
+  w.Step(0.016f);
+  EXPECT_EQ(builds1, 1);
+  EXPECT_FALSE(menu);
+  EXPECT_EQ(w.activeScene(), 1);
+  EXPECT_NE(w.Find("game"), nullptr);
+  EXPECT_EQ(w.Find("keeper/child"), keptChild);
+
+  w.ReloadScene();
+  w.Step(0.016f);
+  EXPECT_EQ(builds1, 2);
+  EXPECT_EQ(w.FindObjectsOfType<Transform>().size(), 0u);  // Transform is no component
+  EXPECT_EQ(w.roots().size(), 2u);
+}
+
+TEST(World, QuitNotifiesFlushesAndTearsDown) {
+  struct CountingPrefs : MemoryPrefs {
+    int flushes = 0;
+    void Flush() override { ++flushes; }
+  };
+  struct Q : Component {
+    int* quits;
+    bool* paused;
+    void OnQuit() override { ++*quits; }
+    void OnPause(bool p) override { *paused = p; }
+  };
+  World w;
+  auto prefs = std::make_shared<CountingPrefs>();
+  w.setPrefs(prefs);
+  int quits = 0;
+  bool paused = false;
+  w.RegisterScene(0, [&](World& world) {
+    auto* q = world.CreateObject("q")->AddComponent<Q>();
+    q->quits = &quits;
+    q->paused = &paused;
+  });
+  w.Launch(0);
+  w.Step(0.1f);
+  w.Pause(true);
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(prefs->flushes, 1);
+  w.Pause(false);
+  EXPECT_EQ(prefs->flushes, 1);
+  Ref<GameObject> q = w.Find("q");
+  w.Quit();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(prefs->flushes, 2);
+  EXPECT_FALSE(q);
+  EXPECT_EQ(w.roots().size(), 0u);
+  EXPECT_EQ(w.time(), 0);
+
+  w.Launch(0);  // a fresh run
+  EXPECT_NE(w.Find("q"), nullptr);
+  EXPECT_EQ(w.frameCount(), 0u);
+}
+
+TEST(World, FindByPathAndObjectsInSceneOrder) {
+  struct Tag : Component {
+    int n = 0;
+  };
+  World w;
+  GameObject* canvas = w.CreateObject("Canvas");
+  GameObject* ind = w.CreateObject("EnemyIndicators", &canvas->transform());
+  GameObject* deep = w.CreateObject("Deep", &ind->transform());
+  GameObject* other = w.CreateObject("Other");
+  EXPECT_EQ(w.Find("Canvas/EnemyIndicators"), ind);
+  EXPECT_EQ(w.Find("Canvas/EnemyIndicators/Deep"), deep);
+  EXPECT_EQ(w.Find("EnemyIndicators"), nullptr);  // first segment must be a root
+  EXPECT_EQ(w.Find("Canvas/Nope"), nullptr);
+
+  other->AddComponent<Tag>()->n = 4;
+  deep->AddComponent<Tag>()->n = 3;
+  canvas->AddComponent<Tag>()->n = 1;
+  ind->AddComponent<Tag>()->n = 2;
+  auto order = [&](bool inactive) {
+    std::vector<int> v;
+    for (Tag* t : w.FindObjectsOfType<Tag>(inactive)) v.push_back(t->n);
+    return v;
+  };
+  EXPECT_EQ(order(false), (std::vector<int>{1, 2, 3, 4}));
+  ind->transform().setSiblingIndex(0);
+  ind->SetActive(false);
+  EXPECT_EQ(order(false), (std::vector<int>{1, 4}));
+  EXPECT_EQ(order(true), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(w.FindObjectOfType<Tag>()->n, 1);
+  EXPECT_EQ(canvas->GetComponentsInChildren<Tag>(true).size(), 3u);
+  EXPECT_EQ(canvas->GetComponentsInChildren<Tag>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
