@@ -45,51 +45,45 @@ void RectUI::writeTransform(glm::vec2 p) const {
   synced_ = true;
 }
 
-void RectUI::Sync() const {
-  if (ObjectOf(*this).GetComponent<Canvas>()) return;  // the canvas is the screen
+// Reconciles the fields and the Transform and returns the pivot pixel. Each level asks its
+// parent once, so a deep tree costs its depth, not more.
+glm::vec2 RectUI::syncPivot() const {
+  if (ObjectOf(*this).GetComponent<Canvas>()) {  // the canvas is the screen
+    ScreenRect s = WholeScreen(*this);
+    return s.min + pivot * s.size;
+  }
+  auto* self = const_cast<RectUI*>(this);
   Transform& tr = ObjectOf(*this).transform();
   glm::vec3 before = tr.position();
   ScreenRect parent = parentRect();  // syncs the parents first, which may carry us along
   glm::vec2 anchorPoint = parent.min + anchor * parent.size;
   if (synced_ && tr.parent() != lastParent_) {
     // a new parent: keep the screen point we had, whatever the new parent did meanwhile
-    const_cast<RectUI*>(this)->anchoredPosition = glm::vec2(before) - anchorPoint;
+    self->anchoredPosition = glm::vec2(before) - anchorPoint;
     writeTransform(glm::vec2(before));
-    return;
+    return glm::vec2(before);
   }
   glm::vec3 w = tr.position();
   bool movedByTransform = synced_ ? glm::length(w - lastWorld_) > kMovedEpsilon
                                   : tr.localPosition() != glm::vec3(0);
   bool fieldsChanged = synced_ && anchoredPosition != lastAnchored_;
-  if (movedByTransform && !fieldsChanged) {
-    const_cast<RectUI*>(this)->anchoredPosition = glm::vec2(w) - anchorPoint;
+  if (movedByTransform && !fieldsChanged) self->anchoredPosition = glm::vec2(w) - anchorPoint;
+  glm::vec2 p = anchorPoint + anchoredPosition;
+  if (!synced_ || glm::length(glm::vec2(w) - p) > kMovedEpsilon) {
+    writeTransform(p);
+  } else {
     lastWorld_ = w;
     lastAnchored_ = anchoredPosition;
     lastParent_ = tr.parent();
     synced_ = true;
-    return;
   }
-  glm::vec2 p = anchorPoint + anchoredPosition;
-  if (!synced_ || glm::length(glm::vec2(w) - p) > kMovedEpsilon) writeTransform(p);
-  else {
-    lastWorld_ = w;
-    lastAnchored_ = anchoredPosition;
-    lastParent_ = tr.parent();
-  }
+  return p;
 }
 
+void RectUI::Sync() const { (void)syncPivot(); }
 void RectUI::OnCreate() { Sync(); }
 void RectUI::OnAfterFrame() { Sync(); }
-
-glm::vec2 RectUI::pivotPosition() const {
-  if (ObjectOf(*this).GetComponent<Canvas>()) {
-    ScreenRect s = WholeScreen(*this);
-    return s.min + pivot * s.size;
-  }
-  Sync();
-  ScreenRect parent = parentRect();
-  return parent.min + anchor * parent.size + anchoredPosition;
-}
+glm::vec2 RectUI::pivotPosition() const { return syncPivot(); }
 
 void RectUI::setPivotPosition(glm::vec2 pixel) {
   if (ObjectOf(*this).GetComponent<Canvas>()) return;
@@ -100,7 +94,7 @@ void RectUI::setPivotPosition(glm::vec2 pixel) {
 
 ScreenRect RectUI::screenRect() const {
   if (ObjectOf(*this).GetComponent<Canvas>()) return WholeScreen(*this);
-  glm::vec2 p = pivotPosition();
+  glm::vec2 p = syncPivot();
   return {p - pivot * size, size};
 }
 

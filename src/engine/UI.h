@@ -63,6 +63,7 @@ class RectUI : public Component {
 
  private:
   ScreenRect parentRect() const;
+  glm::vec2 syncPivot() const;
   void writeTransform(glm::vec2 pivotPixel) const;
   mutable bool synced_ = false;
   mutable glm::vec3 lastWorld_{0};

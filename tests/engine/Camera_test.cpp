@@ -40,6 +40,11 @@ TEST(CameraTest, ProjectionRoundTripsAndRaysHitWhatTheyShow) {
     glm::vec3 back = cam->ScreenToWorldPoint(s);
     EXPECT_NEAR(glm::length(back - p), 0, kEps);
 
+    // the renderer's matrices put the point on the same pixel
+    glm::vec4 clip = cam->projectionMatrix() * cam->viewMatrix() * glm::vec4(p, 1);
+    glm::vec2 px = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * cam->screenSize();
+    EXPECT_NEAR(glm::length(px - glm::vec2(s)), 0, 0.01f);
+
     Ray ray = cam->ScreenPointToRay(glm::vec2(s));
     EXPECT_NEAR(glm::length(ray.direction), 1, kEps);
     glm::vec3 toP = p - ray.origin;
