@@ -94,7 +94,11 @@ class CollectionManager : public engine::Component {
 
   // Counting rule shared by the flights, the home and the mills: above `cap` the excess is paid
   // in one write, then single units, one per physics step.
-  engine::Routine CountCoinsRoutine(std::shared_ptr<PendingReward> r, int32_t cap);
+  // `lumpAtCap`: an amount equal to the cap still pays a (zero) lump first, as the flights do.
+  // Static: it reaches the wallet through `instance` at every step and ends when the wallet goes.
+  static engine::Routine CountCoinsRoutine(std::shared_ptr<PendingReward> r, int32_t cap,
+                                           bool lumpAtCap = false);
+  static engine::Routine CountGemsRoutine(std::shared_ptr<PendingReward> r);
 
   // ---- engine entry points ----
   void OnCreate() override;
@@ -107,6 +111,9 @@ class CollectionManager : public engine::Component {
   engine::Routine StartUpRefresh();
   engine::Routine FlyIcons(glm::vec3 i_ScreenPos, int i_Count, bool gems);
   engine::GameObject* MakePickup(const engine::PrefabRef& prefab, glm::vec3 pos);
+  void StorePile(Collect3D* pile);
+  void WriteCoins(int32_t value, bool pushHud);
+  void WriteGems(int32_t value, bool pushHud);
   void DropFinished();
 
   int32_t m_Coins = kDefaultCoins;

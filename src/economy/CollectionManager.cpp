@@ -1,0 +1,328 @@
+#include "economy/CollectionManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "board/GameManager.h"
+#include "economy/Collect3D.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Tween.h"
+#include "engine/UI.h"
+#include "ui/UIManager.h"
+
+CollectionManager* CollectionManager::instance = nullptr;
+
+namespace {
+constexpr const char* kCoinsKey = "m_Coins";
+constexpr const char* kGemsKey = "m_Gems";
+const glm::quat kNoRotation{1, 0, 0, 0};
+}  // namespace
+
+int32_t CollectionManager::Saturate(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// ---- balances ----
+
+int32_t CollectionManager::Coins() const { return world().prefs().GetInt(kCoinsKey, m_Coins); }
+int32_t CollectionManager::Gems() const { return world().prefs().GetInt(kGemsKey, m_Gems); }
+
+void CollectionManager::WriteCoins(int32_t value, bool pushHud) {
+  world().prefs().SetInt(kCoinsKey, value);
+  m_Coins = value;
+  if (pushHud && UIManager::instance) UIManager::instance->SetCoinText(std::to_string(value));
+}
+
+void CollectionManager::WriteGems(int32_t value, bool pushHud) {
+  world().prefs().SetInt(kGemsKey, value);
+  m_Gems = value;
+  if (pushHud && UIManager::instance) UIManager::instance->SetGemsText(std::to_string(value));
+}
+
+void CollectionManager::SetCoins(int32_t value) { WriteCoins(value, true); }
+void CollectionManager::SetGems(int32_t value) { WriteGems(value, true); }
+void CollectionManager::AddCoins(int64_t delta) { SetCoins(Saturate(int64_t{Coins()} + delta)); }
+void CollectionManager::AddGems(int64_t delta) { SetGems(Saturate(int64_t{Gems()} + delta)); }
+
+// ---- ledger ----
+
+std::shared_ptr<PendingReward> CollectionManager::BeginCounting(int32_t coins, int32_t gems) {
+  DropFinished();
+  auto r = std::make_shared<PendingReward>();
+  r->coins = std::max(coins, 0);
+  r->gems = std::max(gems, 0);
+  m_Pending.push_back(r);
+  return r;
+}
+
+bool CollectionManager::CountCoin(PendingReward& r, int32_t amount) {
+  if (r.coins <= 0) return false;
+  amount = std::clamp(amount, 0, r.coins);
+  r.coins -= amount;
+  AddCoins(amount);
+  return true;
+}
+
+bool CollectionManager::CountGem(PendingReward& r) {
+  if (r.gems <= 0) return false;
+  r.gems -= 1;
+  AddGems(1);
+  return true;
+}
+
+void CollectionManager::CreditPending(bool pushHud) {
+  int64_t coins = 0, gems = 0;
+  for (auto& r : m_Pending) {
+    coins += std::max(r->coins, 0);
+    gems += std::max(r->gems, 0);
+    r->coins = 0;
+    r->gems = 0;
+  }
+  m_Pending.clear();
+  if (coins > 0) WriteCoins(Saturate(int64_t{Coins()} + coins), pushHud);
+  if (gems > 0) WriteGems(Saturate(int64_t{Gems()} + gems), pushHud);
+}
+
+int64_t CollectionManager::PendingCoins() const {
+  int64_t sum = 0;
+  for (auto& r : m_Pending) sum += std::max(r->coins, 0);
+  return sum;
+}
+
+int64_t CollectionManager::PendingGems() const {
+  int64_t sum = 0;
+  for (auto& r : m_Pending) sum += std::max(r->gems, 0);
+  return sum;
+}
+
+void CollectionManager::DropFinished() {
+  std::erase_if(m_Pending, [](const std::shared_ptr<PendingReward>& r) { return r->Empty(); });
+}
+
+engine::Routine CollectionManager::CountCoinsRoutine(std::shared_ptr<PendingReward> r, int32_t cap,
+                                                     bool lumpAtCap) {
+  if (!instance) co_return;
+  if (r->coins > cap || (lumpAtCap && r->coins >= cap)) instance->CountCoin(*r, r->coins - cap);
+  while (r->coins > 0) {
+    if (!instance || !instance->CountCoin(*r, 1)) co_return;
+    co_await engine::NextPhysicsStep();
+  }
+}
+
+engine::Routine CollectionManager::CountGemsRoutine(std::shared_ptr<PendingReward> r) {
+  while (r->gems > 0) {
+    if (!instance || !instance->CountGem(*r)) co_return;
+    co_await engine::NextPhysicsStep();
+  }
+}
+
+// ---- flights ----
+
+namespace {
+glm::vec3 ToScreen(engine::World& world, glm::vec3 worldPos) {
+  engine::Camera* cam = world.mainCamera();
+  return cam ? cam->WorldToScreenPoint(worldPos) : glm::vec3(0.0f);
+}
+}  // namespace
+
+void CollectionManager::SetCoinsFromHere(glm::vec3 i_WorldPos, int32_t i_Coins) {
+  StartRoutine(SpawnCoins(ToScreen(world(), i_WorldPos), i_Coins, kCoinIcons));
+}
+
+void CollectionManager::SetGemsFromHere(glm::vec3 i_WorldPos, int32_t i_Gems) {
+  StartRoutine(SpawnGems(ToScreen(world(), i_WorldPos), i_Gems, kGemIcons));
+}
+
+void CollectionManager::SetCoinsFromScreenPoint(glm::vec3 i_ScreenPos, int32_t i_Coins) {
+  StartRoutine(SpawnCoins(i_ScreenPos, i_Coins, kCoinIcons));
+}
+
+engine::Routine CollectionManager::SpawnCoins(glm::vec3 i_ScreenPos, int32_t i_Coins, int i_HardCoin) {
+  // The reward is owed from the moment it starts flying: leaving now still pays it.
+  auto owed = BeginCounting(i_Coins, 0);
+  co_await FlyIcons(i_ScreenPos, i_HardCoin, false);
+  co_await CountCoinsRoutine(owed, kSingleStepCoins, true);
+  co_await engine::WaitSeconds(0.7f);
+  co_await engine::NextFrame();
+}
+
+engine::Routine CollectionManager::SpawnGems(glm::vec3 i_ScreenPos, int32_t i_Coins, int i_HardCoin) {
+  auto owed = BeginCounting(0, i_Coins);
+  co_await FlyIcons(i_ScreenPos, i_HardCoin, true);
+  co_await CountGemsRoutine(owed);
+  co_await engine::WaitSeconds(0.7f);
+  co_await engine::NextFrame();
+}
+
+// Icons burst out around the start point, then fly one after another into the counter.
+engine::Routine CollectionManager::FlyIcons(glm::vec3 i_ScreenPos, int i_Count, bool gems) {
+  const engine::PrefabRef& prefab = gems ? GemPrefab : CoinPrefab;
+  engine::Ref<engine::GameObject> target(gems ? GemParent : CoinParent);
+  std::vector<engine::Ref<engine::GameObject>> icons;
+  for (int i = 0; i < i_Count; ++i) {
+    if (!prefab || !target) break;
+    engine::GameObject* icon =
+        world().Instantiate(prefab, i_ScreenPos, kNoRotation, &target->transform());
+    if (!icon) continue;
+    icons.emplace_back(icon);
+    // a point drawn uniformly inside a circle of 15 px
+    const float r = 15.0f * std::sqrt(world().random().Value());
+    const float a = world().random().Range(0.0f, 6.2831853f);
+    engine::tween::Move(icon->transform(),
+                        {i_ScreenPos.x + r * std::cos(a), i_ScreenPos.y + r * std::sin(a), 0.0f}, 0.3f);
+  }
+  co_await engine::WaitSeconds(0.5f);
+  glm::vec2 size{40, 40};
+  if (target)
+    if (auto* rect = target->GetComponent<engine::RectUI>()) size = rect->size;
+  for (auto& icon : icons) {
+    if (icon) {
+      engine::World* w = &world();
+      engine::Ref<engine::GameObject> ref = icon;
+      engine::tween::MoveLocal(icon->transform(), glm::vec3(0.0f), 1.0f).OnComplete([w, ref] {
+        if (ref) w->Destroy(ref.get());
+      });
+      if (auto* rect = icon->GetComponent<engine::RectUI>()) engine::tween::Size(*rect, size, 1.0f);
+    }
+    co_await engine::WaitSeconds(0.02f);
+  }
+  // With no icons to show the timing stays the same.
+  if (icons.empty())
+    for (int i = 0; i < i_Count; ++i) co_await engine::WaitSeconds(0.02f);
+  co_await engine::WaitSeconds(0.3f);
+}
+
+// ---- world pickups ----
+
+engine::GameObject* CollectionManager::MakePickup(const engine::PrefabRef& prefab, glm::vec3 pos) {
+  if (!prefab) {
+    world().log().Log("CollectionManager: no pickup template");
+    return nullptr;
+  }
+  return world().Instantiate(prefab, pos, kNoRotation, &transform());
+}
+
+void CollectionManager::StorePile(Collect3D* pile) {
+  if (!pile) return;
+  auto& prefs = world().prefs();
+  const int32_t id = Saturate(int64_t{prefs.GetInt(kPickupCounterKey, 0)} + 1);
+  prefs.SetInt(kPickupCounterKey, id);
+  pile->StoreId = id;
+  pile->Store();
+}
+
+engine::GameObject* CollectionManager::Set3DCoinHere(glm::vec3 i_Position, int32_t i_Coins,
+                                                     std::function<void()> i_Action) {
+  engine::GameObject* pickup = MakePickup(World3DCoinPrefab, i_Position);
+  if (!pickup) return nullptr;
+  SetCollectionValue(pickup, i_Coins, 0, std::move(i_Action));
+  StorePile(pickup->GetComponentInChildren<Collect3D>(true));
+  return pickup;
+}
+
+void CollectionManager::Set3DGemsHere(glm::vec3 i_Position, int32_t i_Gems, std::function<void()> i_Action) {
+  engine::GameObject* pickup = MakePickup(World3DGemsPrefab, i_Position);
+  if (!pickup) return;
+  SetCollectionValue(pickup, 0, i_Gems, std::move(i_Action));
+  StorePile(pickup->GetComponentInChildren<Collect3D>(true));
+}
+
+void CollectionManager::Set3DChestHere(glm::vec3 i_Position, int32_t i_Coins, int32_t i_Gems) {
+  engine::GameObject* chest = MakePickup(World3DChestPrefab, i_Position);
+  if (!chest) return;
+  Collect3D* c = chest->GetComponentInChildren<Collect3D>(true);
+  if (!c) return;
+  c->Armed = false;  // taps are ignored until the contents are attached
+  c->StartRoutine(c->ChestCollectAnimation());
+  engine::Ref<Collect3D> ref(c);
+  engine::Ref<CollectionManager> self(this);
+  engine::Delay(world(), 0.5f, [ref, self, i_Coins, i_Gems] {
+    if (!ref || !self) return;
+    self->SetCollectionValue(&ref->gameObject(), i_Coins, i_Gems, [] {
+      if (UIManager::instance) UIManager::instance->OpenWinPanel();
+    });
+  });
+}
+
+void CollectionManager::SetCollectionValue(engine::GameObject* i_Pickup, int32_t i_Coins, int32_t i_Gems,
+                                           std::function<void()> i_Action) {
+  if (!i_Pickup) return;
+  Collect3D* c = i_Pickup->GetComponentInChildren<Collect3D>(true);
+  if (!c) return;
+  if (i_Coins == 0 && i_Gems == 0) c->TotalCoins = Saturate(int64_t{EnemyDieCounter} * 50);
+  if (i_Coins != 0) c->TotalCoins = i_Coins;
+  if (i_Gems != 0) c->TotalGems = i_Gems;
+  if (i_Action) c->OnCollectCoins = std::move(i_Action);
+  c->Armed = true;
+}
+
+void CollectionManager::RestorePickups() {
+  if (m_PickupsRestored) return;
+  m_PickupsRestored = true;
+  auto& prefs = world().prefs();
+  std::vector<int32_t> live;
+  for (Collect3D* c : world().FindObjectsOfType<Collect3D>(true))
+    if (c->StoreId > 0) live.push_back(c->StoreId);
+  const std::string prefix = kPickupKeyPrefix;
+  int32_t maxId = prefs.GetInt(kPickupCounterKey, 0);
+  for (auto& [key, value] : prefs.All()) {
+    if (key.rfind(prefix, 0) != 0 || !std::holds_alternative<std::string>(value)) continue;
+    int32_t id = 0;
+    try {
+      id = std::stoi(key.substr(prefix.size()));
+    } catch (...) {
+      continue;
+    }
+    if (std::find(live.begin(), live.end(), id) != live.end()) continue;
+    nlohmann::json j = nlohmann::json::parse(std::get<std::string>(value), nullptr, false);
+    const bool ok = j.is_object() && j.value("kind", -1) >= COINS && j.value("kind", -1) <= GEMS &&
+                    j.contains("x") && j["x"].is_number() && j.contains("y") && j["y"].is_number() &&
+                    j.contains("z") && j["z"].is_number() && j.contains("coins") &&
+                    j["coins"].is_number_integer() && j.contains("gems") && j["gems"].is_number_integer();
+    if (!ok) {
+      world().log().Log("CollectionManager: unreadable pile under " + key + ", removed");
+      prefs.DeleteKey(key);
+      continue;
+    }
+    const glm::vec3 pos{j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>()};
+    const bool gems = j["kind"].get<int>() == GEMS;
+    engine::GameObject* pile = MakePickup(gems ? World3DGemsPrefab : World3DCoinPrefab, pos);
+    Collect3D* c = pile ? pile->GetComponentInChildren<Collect3D>(true) : nullptr;
+    if (!c) continue;
+    c->TotalCoins = Saturate(j["coins"].get<int64_t>());
+    c->TotalGems = Saturate(j["gems"].get<int64_t>());
+    c->StoreId = id;
+    maxId = std::max(maxId, id);
+  }
+  if (maxId > prefs.GetInt(kPickupCounterKey, 0)) prefs.SetInt(kPickupCounterKey, maxId);
+}
+
+// ---- lifecycle ----
+
+void CollectionManager::OnCreate() { instance = this; }
+
+void CollectionManager::OnStart() { StartRoutine(StartUpRefresh()); }
+
+engine::Routine CollectionManager::StartUpRefresh() {
+  co_await engine::WaitUntil(
+      [] { return GameManager::instance && GameManager::instance->GameState == GAME_STATE::START; });
+  SetCoins(Coins());
+  SetGems(Gems());
+  RestorePickups();
+}
+
+void CollectionManager::OnPause(bool paused) {
+  if (paused) CreditPending(true);
+}
+
+void CollectionManager::OnQuit() { CreditPending(true); }
+
+void CollectionManager::OnDestroyed() {
+  CreditPending(false);  // the scene is going: the HUD may already be gone
+  if (instance == this) instance = nullptr;
+}
