@@ -170,6 +170,11 @@ void PrefsStore::OpenDb(bool initial) {
                     "); the game keeps running from memory and retries");
   }
 
+  if (!initial) {
+    // Retries stay quiet: the first failure was reported; success is, once.
+    if (!db_.isOpen() && !damaged) lines.clear();
+    if (db_.isOpen() && failing_.exchange(false)) lines.push_back("store: " + file_.string() + " is open again");
+  }
   std::lock_guard lk(mu_);
   for (auto& l : lines) LogLocked(std::move(l));
   dbOpen_ = db_.isOpen();

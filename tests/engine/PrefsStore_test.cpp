@@ -211,6 +211,36 @@ TEST(PrefsStore, RefusedWritesStayPendingAndLandWholeOnceTheDiskAccepts) {
   EXPECT_EQ(rows["c"].second, "4");
 }
 
+TEST(PrefsStore, AnUnusableFolderRunsFromMemoryUntilItCanBeUsed) {
+  TempDir root;
+  const fs::path dir = root.path / "data";
+  std::ofstream(dir) << "a file where the folder should be";
+  {
+    SyncStore s(dir);
+    auto& p = *s.store;
+    EXPECT_EQ(s.LinesWith("cannot open"), 1);
+    for (int f = 0; f < 4; ++f) {
+      s.Advance(200ms);
+      p.SetInt("m_Coins", 100 + f);
+      p.SetString("Level_1_" + std::to_string(f), "{}");
+      p.EndFrame();
+    }
+    EXPECT_TRUE(p.writesFailing());
+    EXPECT_EQ(p.GetInt("m_Coins"), 103);
+    EXPECT_EQ(s.LinesWith("cannot open"), 1);  // said once, retried quietly
+
+    fs::remove(dir);
+    fs::create_directories(dir);
+    s.Advance(200ms);
+    p.EndFrame();
+    EXPECT_FALSE(p.writesFailing());
+    EXPECT_EQ(s.LinesWith("open again"), 1);
+  }
+  PrefsStore again(dir);
+  EXPECT_EQ(again.GetInt("m_Coins"), 103);
+  EXPECT_EQ(again.All().size(), 5u);
+}
+
 void WriteBytes(const fs::path& f, const std::string& bytes) {
   std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
 }
