@@ -31,7 +31,9 @@ engine::PrefabRef MakeChestPrefab();
 // The home's screen indicator (UI; instantiate under Canvas/EnemyIndicators), the layout Home
 // relies on: a CircleProgress (child "Progress" radial Image, "PowerText" Text) on the root;
 // child 0 "HomeUpgradeBTN" (Button with a price Text inside), child 1 "Yield" (yield Text inside).
-engine::PrefabRef MakeHomeIndicatorPrefab();
+// withUpgradeButton false: children 0 and 1 are empty slots, for a HUD that carries HomeUpgradeBTN
+// and the yield label itself (set them on Home as UpdateBTN / UpdateCoinCostText / ArchiveCoinText).
+engine::PrefabRef MakeHomeIndicatorPrefab(bool withUpgradeButton = true);
 
 // The home building "Home" at `position` (Shapes: walls, roof, door) with Home (yield, speed) and
 // the child "IndicatorPos" at `indicatorAnchor`.
@@ -56,8 +58,8 @@ engine::GameObject* BuildMill(engine::World& world, int millIndex, glm::vec3 pos
                               engine::Transform* parent = nullptr);
 
 // The wallet object "CollectionManager" with CollectionManager, its icon and pickup templates set.
-// coinCounter / gemCounter are the HUD counter icons the flights land in (may be null in tests:
-// icons then fly to the screen centre).
+// coinCounter / gemCounter are the HUD counter icons the flights land in (may be null: no icons
+// are shown then, the flight keeps its timing and counting).
 CollectionManager* BuildCollectionManager(engine::World& world, engine::GameObject* coinCounter,
                                           engine::GameObject* gemCounter,
                                           engine::Transform* parent = nullptr);

@@ -19,11 +19,13 @@ void Home::SetCurrentIndicator(engine::GameObject* i_Indicator) {
   if (!i_Indicator) return;
   engine::Transform& t = i_Indicator->transform();
   CurrentIndicator = engine::Ref<CircleProgress>(i_Indicator->GetComponentInChildren<CircleProgress>(true));
-  if (t.childCount() > 1) ArchiveCoinText = t.child(1)->gameObject().GetComponentInChildren<engine::Text>(true);
+  // What the indicator lacks (a HUD that carries the upgrade button) stays as the scene set it.
+  if (t.childCount() > 1)
+    if (auto* txt = t.child(1)->gameObject().GetComponentInChildren<engine::Text>(true)) ArchiveCoinText = txt;
   if (t.childCount() > 0)
     if (auto* b = t.child(0)->gameObject().GetComponent<engine::Button>()) UpdateBTN = b;
   if (UpdateBTN) {
-    UpdateCoinCostText = UpdateBTN->gameObject().GetComponentInChildren<engine::Text>(true);
+    if (auto* txt = UpdateBTN->gameObject().GetComponentInChildren<engine::Text>(true)) UpdateCoinCostText = txt;
     engine::Ref<Home> self(this);
     UpdateBTN->AddListener([self] {
       if (self) self->OnClickUpdateHome();
