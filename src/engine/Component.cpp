@@ -26,6 +26,5 @@ RoutineHandle Component::StartRoutine(Routine r) { return world().StartRoutine(*
 void Component::StopRoutine(RoutineHandle h) { world().StopRoutine(h); }
 void Component::StopAllRoutines() { world().StopRoutines(*this); }
 bool Component::IsRoutineRunning(RoutineHandle h) const { return world().IsRoutineRunning(h); }
-float Component::deltaTime() const { return world().deltaTime(); }
 
 }  // namespace engine

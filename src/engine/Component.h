@@ -80,7 +80,7 @@ class Component {
   void StopAllRoutines();
   bool IsRoutineRunning(RoutineHandle) const;
 
-  float deltaTime() const;
+  float deltaTime() const { return *dt_; }  // world().deltaTime()
 
   const std::shared_ptr<ObjectLife>& life() const { return life_; }
 
@@ -89,6 +89,8 @@ class Component {
   friend class World;
 
   GameObject* go_ = nullptr;
+  const float* dt_ = &kNoTime;  // the World's frame time, read often
+  static constexpr float kNoTime = 0;
   std::shared_ptr<ObjectLife> life_;
   bool enabled_ = true;
   bool created_ = false;    // OnCreate delivered

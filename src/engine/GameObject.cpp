@@ -200,6 +200,7 @@ GameObject::~GameObject() { life_->alive = false; }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->go_ = this;
+  c->dt_ = &world_->dt_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   world_->OnComponentAttached(ref);

@@ -89,7 +89,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   } else {
     roots_.push_back(raw);
   }
-  orderDirty_ = true;
+  Changed();
   return raw;
 }
 
@@ -129,7 +129,7 @@ void World::EndBuild() {
 }
 
 void World::OnComponentAttached(Component& c) {
-  orderDirty_ = true;
+  Changed();
   if (buildDepth_ > 0) {
     pendingCreate_.push_back(&c);
     return;
@@ -145,6 +145,7 @@ void World::RefreshLive(Component& c) {
               !g.dying_;
   if (want == c.live_) return;
   c.live_ = want;
+  if (want && !c.started_) startsPending_ = true;
   if (want) {
     Guarded(log_, "OnEnabled", [&] { c.OnEnabled(); });
   } else {
@@ -154,6 +155,7 @@ void World::RefreshLive(Component& c) {
 }
 
 void World::OnActiveChanged(GameObject& g) {
+  ++generation_;
   // Index loop: a callback may add components to this object.
   for (size_t i = 0; i < g.components_.size(); ++i) RefreshLive(*g.components_[i]);
 }
@@ -161,6 +163,7 @@ void World::OnActiveChanged(GameObject& g) {
 void World::QueueRemoval(Component& c) {
   if (c.removing_ || !c.life_->alive) return;
   c.removing_ = true;
+  ++generation_;
   removalQueue_.push_back(&c);
 }
 
@@ -173,7 +176,7 @@ void World::DetachFromParent(GameObject& g) {
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &g), roots_.end());
   }
-  orderDirty_ = true;
+  Changed();
 }
 
 void World::Destroy(GameObject* g, float delay) {
@@ -183,6 +186,7 @@ void World::Destroy(GameObject* g, float delay) {
     return;
   }
   g->marked_ = true;
+  ++generation_;
   destroyQueue_.push_back(g);
 }
 
@@ -234,7 +238,7 @@ void World::DestroyNow(GameObject& root) {
     objects_.pop_back();
     deadObjects_.push_back(std::move(owned));
   }
-  orderDirty_ = true;
+  Changed();
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -275,6 +279,7 @@ void World::RebuildOrder() {
     for (auto& c : g.components_) order_.push_back(c.get());
   });
   orderDirty_ = false;
+  startsPending_ = true;
 }
 
 // ---- scenes ----
@@ -362,6 +367,10 @@ void World::Step(float dt) {
 }
 
 void World::RunStarts() {
+  // Scanned only when something may be waiting: new components (the order was rebuilt) or a
+  // component that became active and enabled without having started.
+  if (!startsPending_) return;
+  startsPending_ = false;
   for (size_t i = 0; i < order_.size(); ++i) {
     Component* c = order_[i];
     if (c->started_ || !c->live_) continue;
@@ -452,7 +461,7 @@ void World::EndOfFrame() {
       deadComponents_.push_back(std::move(*it));
       g.components_.erase(it);
     }
-    orderDirty_ = true;
+    Changed();
   }
   removalQueue_.clear();
   // a pending scene load
@@ -480,7 +489,7 @@ void World::EndOfFrame() {
 void World::FreeGraveyard() {
   if (deadObjects_.empty() && deadComponents_.empty()) return;
   order_.clear();
-  orderDirty_ = true;
+  Changed();
   // Freeing may run destructors that queue nothing we rely on; move out first.
   auto objs = std::move(deadObjects_);
   auto comps = std::move(deadComponents_);
@@ -539,7 +548,7 @@ void World::TearDownAll(bool callbacks) {
   objects_.clear();
   roots_.clear();
   order_.clear();
-  orderDirty_ = true;
+  Changed();
   pendingCreate_.clear();
   destroyQueue_.clear();
   delayedDestroys_.clear();

@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -112,23 +115,19 @@ class World {
   // are found too; objects marked for destruction are not.
   GameObject* Find(std::string_view path) const;
 
+  // Results are cached per type until the scene changes (objects, components, parents,
+  // activity), so managers may look each other up every frame.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    T* found = nullptr;
-    Visit(includeInactive, [&](GameObject& g) {
-      if (found) return;
-      found = g.GetComponent<T>();
-    });
-    return found;
+    const auto& items = CachedFind<T>(includeInactive);
+    return items.empty() ? nullptr : static_cast<T*>(items.front());
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    const auto& items = CachedFind<T>(includeInactive);
     std::vector<T*> out;
-    Visit(includeInactive, [&](GameObject& g) {
-      for (auto& c : g.components_)
-        if (!c->removing_)
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    });
+    out.reserve(items.size());
+    for (void* p : items) out.push_back(static_cast<T*>(p));
     return out;
   }
   const std::vector<GameObject*>& roots() const { return roots_; }
@@ -174,7 +173,26 @@ class World {
   void OnComponentAttached(Component&);
   void RefreshLive(Component&);                 // deliver OnEnabled/OnDisabled to match state
   void OnActiveChanged(GameObject&);            // subtree's activeInHierarchy changed
-  void OnHierarchyChanged() { orderDirty_ = true; }
+  void OnHierarchyChanged() { Changed(); }
+  void Changed() {
+    orderDirty_ = true;
+    ++generation_;
+  }
+
+  template <class T>
+  const std::vector<void*>& CachedFind(bool includeInactive) const {
+    FindCache& e = findCache_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
+    if (e.generation != generation_) {
+      e.items.clear();
+      Visit(includeInactive, [&](GameObject& g) {
+        for (auto& c : g.components_)
+          if (!c->removing_)
+            if (auto* t = dynamic_cast<T*>(c.get())) e.items.push_back(static_cast<void*>(t));
+      });
+      e.generation = generation_;
+    }
+    return e.items;
+  }
   void QueueRemoval(Component&);
   void DetachFromParent(GameObject&);
 
@@ -230,6 +248,13 @@ class World {
   std::vector<GameObject*> roots_;
   std::vector<Component*> order_;  // snapshot for the frame's phases
   bool orderDirty_ = true;
+  bool startsPending_ = true;  // some component may be waiting for OnStart
+  uint64_t generation_ = 1;    // bumped by every change that can alter a find's result
+  struct FindCache {
+    uint64_t generation = 0;
+    std::vector<void*> items;  // T* of the cached kind, stored untyped
+  };
+  mutable std::unordered_map<std::type_index, FindCache> findCache_[2];
   int buildDepth_ = 0;
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Ref<GameObject>> destroyQueue_;

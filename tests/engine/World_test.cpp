@@ -321,5 +321,32 @@ TEST(World, FindByPathAndObjectsInSceneOrder) {
   EXPECT_EQ(canvas->GetComponentsInChildren<Tag>().size(), 1u);
 }
 
+TEST(World, FindResultsFollowEveryChangeOfTheScene) {
+  struct Tag : Component {};
+  World w;
+  GameObject* a = w.CreateObject("a");
+  GameObject* hidden = w.CreateObject("hidden");
+  hidden->SetActive(false);
+  auto count = [&] { return w.FindObjectsOfType<Tag>().size(); };
+  EXPECT_EQ(count(), 0u);
+  Tag* t = a->AddComponent<Tag>();
+  EXPECT_EQ(count(), 1u);
+  EXPECT_EQ(w.FindObjectOfType<Tag>(), t);
+  a->transform().setParent(&hidden->transform());
+  EXPECT_EQ(count(), 0u);
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(true).size(), 1u);
+  hidden->SetActive(true);
+  EXPECT_EQ(count(), 1u);
+  a->RemoveComponent(t);
+  EXPECT_EQ(count(), 0u);
+  GameObject* b = w.CreateObject("b");
+  b->AddComponent<Tag>();
+  EXPECT_EQ(count(), 1u);
+  w.Destroy(b);
+  EXPECT_EQ(count(), 0u);
+  w.Step(0.016f);
+  EXPECT_EQ(count(), 0u);
+}
+
 }  // namespace
 }  // namespace engine
