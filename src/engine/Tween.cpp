@@ -145,11 +145,10 @@ DelayedCall TweenRunner::AddDelay(float seconds, std::function<void()> fn) {
 }
 
 void TweenRunner::Update(float dt) {
-  // Callbacks may add entries (vectors grow) or kill any entry: walk by index over what
-  // existed when the update began, holding each entry by value.
-  const size_t delayCount = delays_.size();
-  for (size_t i = 0; i < delayCount; ++i) {
-    auto d = delays_[i];
+  // Callbacks may add entries, kill any entry or clear the runner: walk a snapshot of what
+  // existed when the update began.
+  const auto delays = delays_;
+  for (auto& d : delays) {
     if (!d->active) continue;
     d->remaining -= dt;
     if (d->remaining > 0) continue;
@@ -158,9 +157,8 @@ void TweenRunner::Update(float dt) {
   }
   std::erase_if(delays_, [](const auto& d) { return !d->active; });
 
-  const size_t tweenCount = tweens_.size();
-  for (size_t i = 0; i < tweenCount; ++i) {
-    auto t = tweens_[i];
+  const auto tweens = tweens_;
+  for (auto& t : tweens) {
     if (!t->active()) continue;
     if (!t->alive()) { t->killed = true; continue; }
     t->elapsed += dt;

@@ -198,6 +198,15 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
   EXPECT_TRUE(second.IsComplete());
 }
 
+TEST_F(TweenTest, ClearingEverythingFromACallbackIsSafe) {
+  // a scene teardown may start inside a completion callback
+  tween::Move(tr, {1, 0, 0}, 0).OnComplete([&] { world.tweens().Clear(); });
+  Tween later = tween::Scale(tr, {2, 2, 2}, 1);
+  world.tweens().Update(0.1f);
+  EXPECT_FALSE(later.IsActive());
+  EXPECT_EQ(tr.localScale().x, 1);
+}
+
 TEST_F(TweenTest, DelayedCallsRunOnceAndCanBeKilled) {
   int ran = 0;
   DelayedCall call = Delay(world, 0.5f, [&] { ++ran; });
