@@ -73,13 +73,13 @@ Transform* Container(World& w, const std::string& name, Transform* parent) {
   return &Node(w, name, parent, {0.5f, 0.5f}, {0, 0}, kScreen)->transform();
 }
 
-// A coin or gem counter: a round icon and the balance beside it.
-Text* Counter(World& w, const std::string& prefix, Transform* parent, glm::vec2 anchor, glm::vec2 pos,
-              glm::vec4 iconColor, const std::string& sprite) {
-  Box(w, prefix + "Icon", parent, anchor, pos, {40, 40}, iconColor, sprite);
-  Text* t = Label(w, prefix + "TXT", parent, anchor, pos + glm::vec2{100, 0}, {150, 50}, "0", 34, kWhite,
-                  engine::TextAlign::Left);
-  return t;
+// A coin or gem counter "<name>" with children "Icon" (where reward flights land) and "Text".
+Text* Counter(World& w, const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos,
+              glm::vec4 iconColor, const std::string& sprite, GameObject** icon) {
+  Transform* t = &Node(w, name, parent, anchor, pos, {190, 56})->transform();
+  Image* img = Box(w, "Icon", t, {0.0f, 0.5f}, {24, 0}, {40, 40}, iconColor, sprite);
+  if (icon) *icon = &img->gameObject();
+  return Label(w, "Text", t, {0.0f, 0.5f}, {124, 0}, {150, 50}, "0", 34, kWhite, engine::TextAlign::Left);
 }
 
 void Close(Button* b, UIManager* hud) {
@@ -87,9 +87,10 @@ void Close(Button* b, UIManager* hud) {
   b->AddListener([ref] { if (ref) ref->HideDialogs(); });
 }
 
-void ResetAndReload(World& w, Transform* parent, UIManager* hud, float y, glm::vec2 size) {
+void ResetAndReload(World& w, Transform* parent, UIManager* hud, float y, glm::vec2 size, const std::string& resetCaption,
+                    glm::vec4 resetColor) {
   engine::Ref<UIManager> ref(hud);
-  Button* reset = MakeButton(w, "ResetBTN", parent, {0.5f, 0.5f}, {0, y}, size, kGreen, "PLAY AGAIN", 28);
+  Button* reset = MakeButton(w, "ResetBTN", parent, {0.5f, 0.5f}, {0, y}, size, resetColor, resetCaption, 28);
   reset->AddListener([ref] { if (ref) ref->ResetAll(); });
   Button* reload = MakeButton(w, "ReloadBTN", parent, {0.5f, 0.5f}, {0, y - size.y - 16}, {size.x, size.y - 10},
                               kGrey, "RELOAD", 24);
@@ -118,10 +119,11 @@ void BuildMainPanel(World& w, Transform* canvas, UIManager* hud, HudRefs& refs, 
   hud->MainPanel = main;
   Transform* m = &main->transform();
 
-  Transform* top = &Box(w, "TopBar", m, {0.5f, 1.0f}, {0, -48}, {540, 96}, kBar)->transform();
-  hud->CoinTexts.push_back(Counter(w, "Coin", top, {0.0f, 0.5f}, {36, 0}, kGold, "coin"));
-  hud->GemsTexts.push_back(Counter(w, "Gem", top, {0.0f, 0.5f}, {236, 0}, kGem, "gem"));
-  refs.settingsButton = MakeButton(w, "SettingsBTN", top, {1.0f, 0.5f}, {-66, 0}, {112, 60}, kGrey, "SETTINGS", 20);
+  Box(w, "TopBar", m, {0.5f, 1.0f}, {0, -48}, {540, 96}, kBar);
+  hud->CoinTexts.push_back(
+      Counter(w, "CoinCounter", m, {0.0f, 1.0f}, {107, -48}, kGold, "coin", &refs.coinIcon));
+  hud->GemsTexts.push_back(Counter(w, "GemCounter", m, {0.0f, 1.0f}, {307, -48}, kGem, "gem", &refs.gemIcon));
+  refs.settingsButton = MakeButton(w, "SettingsBTN", m, {1.0f, 1.0f}, {-66, -48}, {112, 60}, kGrey, "SETTINGS", 20);
   engine::Ref<UIManager> ref(hud);
   refs.settingsButton->AddListener([ref] { if (ref) ref->ShowSettingDialog(); });
 
@@ -147,9 +149,9 @@ void BuildWinPanel(World& w, Transform* canvas, UIManager* hud) {
   Transform* t = &win->transform();
   Label(w, "WinTitle", t, {0.5f, 0.5f}, {0, 230}, {500, 90}, "VICTORY!", 72, kGold);
   Label(w, "WinSubtitle", t, {0.5f, 0.5f}, {0, 160}, {500, 40}, "The gate is yours", 28);
-  hud->CoinTexts.push_back(Counter(w, "WinCoin", t, {0.5f, 0.5f}, {-170, 60}, kGold, "coin"));
-  hud->GemsTexts.push_back(Counter(w, "WinGem", t, {0.5f, 0.5f}, {40, 60}, kGem, "gem"));
-  ResetAndReload(w, t, hud, -90, {300, 90});
+  hud->CoinTexts.push_back(Counter(w, "WinCoinCounter", t, {0.5f, 0.5f}, {-90, 60}, kGold, "coin", nullptr));
+  hud->GemsTexts.push_back(Counter(w, "WinGemCounter", t, {0.5f, 0.5f}, {110, 60}, kGem, "gem", nullptr));
+  ResetAndReload(w, t, hud, -90, {300, 90}, "PLAY AGAIN", kGreen);
   win->gameObject().SetActive(false);
 }
 
@@ -193,7 +195,7 @@ void BuildSettingDialog(World& w, Transform* canvas, UIManager* hud, HudRefs& re
   panel->Vibrate = Switch(w, "Vibrate", d, -10);
   panel->BindButtons();
   refs.settings = panel;
-  ResetAndReload(w, d, hud, -130, {300, 76});
+  ResetAndReload(w, d, hud, -130, {300, 76}, "RESET LEVEL", kRed);
   hud->SettingDialog = &d->gameObject();
   d->gameObject().SetActive(false);
 }

@@ -18,6 +18,8 @@ struct HudRefs {
   engine::Transform* enemyIndicators = nullptr;   // "Canvas/EnemyIndicators": targets' and home's rings
   engine::Transform* playerIndicators = nullptr;  // "Canvas/PlayerIndicators": knights' power tags
   engine::Transform* millPanels = nullptr;        // "Canvas/MillPanels": the mills' production panels
+  engine::GameObject* coinIcon = nullptr;         // "Canvas/MainPanel/CoinCounter/Icon": coin flights land here
+  engine::GameObject* gemIcon = nullptr;          // "Canvas/MainPanel/GemCounter/Icon"
   engine::Button* buyButton = nullptr;            // "ZereriBuyBTN" (wired by UIManager at START)
   engine::Button* homeUpgradeButton = nullptr;    // "HomeUpgradeBTN": give it to Home as its UpdateBTN
   engine::Text* homeUpgradeCostText = nullptr;    // the price label inside HomeUpgradeBTN
@@ -29,11 +31,16 @@ struct HudRefs {
 };
 
 // Builds the screen-space HUD (portrait 540 x 960 reference) in the world's current scene, as a root
-// object "Canvas" with: EnemyIndicators, PlayerIndicators, MillPanels, MainPanel (coin and gem labels,
-// knight count, ZereriBuyBTN with its price, HomeUpgradeBTN, SettingsBTN, ResetBTN, ReloadBTN), WinPanel
-// (inactive; its own ReloadBTN and ResetBTN), DialogsPanel (the backdrop), AutomateDialog (AutomateBTN
-// and a CloseBTN) and SettingDialog (the "Music", "Sound", "Vibrate" switches and a CloseBTN). Every
-// dialog starts closed. Call inside a scene builder: the components get OnCreate with the scene.
+// object "Canvas" with, in drawing order:
+//   EnemyIndicators, PlayerIndicators, MillPanels   containers for screen indicators and mill panels
+//   MainPanel     CoinCounter and GemCounter (each "Icon" + "Text"), SettingsBTN, the knight count,
+//                 ZereriBuyBTN (price inside, shine + heartbeat) and HomeUpgradeBTN
+//   WinPanel      inactive; coin and gem counters, ResetBTN ("PLAY AGAIN"), ReloadBTN
+//   DialogsPanel  the backdrop (inactive, alpha 0); it swallows presses under an open dialog
+//   AutomateDialog  AutomateBTN and a CloseBTN (inactive)
+//   SettingDialog   the "Music", "Sound", "Vibrate" switches, ResetBTN, ReloadBTN, a CloseBTN (inactive)
+// During play ResetBTN and ReloadBTN are reached through SettingsBTN, so a level reset is never one
+// stray tap away. Call inside a scene builder: the components get OnCreate with the scene.
 // withHomeUpgradeButton false leaves HomeUpgradeBTN out (when the home's own indicator carries one, so
 // that the name stays unique); homeUpgradeButton and its texts are then null.
 HudRefs BuildHud(engine::World& world, bool withHomeUpgradeButton = true);
