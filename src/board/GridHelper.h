@@ -76,6 +76,7 @@ class GridHelper : public engine::Component {
   static float OfflineDamage(int32_t seconds, int32_t heroPower, int32_t defendPower);
   engine::Routine LoadAllData();
   void LoadBoard();            // steps 1-4 of the load, at once (LoadAllData runs it)
+  void LoadCells();            // step 1: every cell's record, free cells, units, the gate
   void ApplyOfflineProgress(); // part of LoadBoard
   void ResetLevel();           // level defaults written to the store, then the scene reloads
 

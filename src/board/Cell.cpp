@@ -1,0 +1,63 @@
+#include "board/Cell.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/World.h"
+
+std::string Cell::KeyFor(int32_t index) { return "Level_1_" + std::to_string(index); }
+
+std::string Cell::Key() const { return KeyFor(Index); }
+
+void Cell::SetTag(CELL_GRID_TYPE value) {
+  CellFile.GridType = value;
+  SaveCellData();
+}
+
+void Cell::SetItem(CELL_ITEM value) {
+  CellFile.GridItem = value;
+  SaveCellData();
+}
+
+void Cell::SetDefalutValue(CELL_GRID_TYPE tag, CELL_ITEM item) {
+  CellFile.GridType = tag;
+  CellFile.GridItem = item;
+}
+
+void Cell::SaveCellData() {
+  if (m_SavesLocked) return;
+  world().prefs().SetString(Key(), ToJson(CellFile));
+}
+
+void Cell::LoadData() {
+  engine::Prefs& prefs = world().prefs();
+  const std::string key = Key();
+  if (!prefs.HasKey(key)) return;
+  if (auto rec = ParseCellData(prefs.GetString(key))) {
+    CellFile = *rec;
+    return;
+  }
+  // A damaged value must not stop the load: the level's record for this cell takes its place.
+  world().log().Warning("Cell record \"" + key + "\" could not be read; the level's record replaces it");
+  CellFile = InitialFile;
+  SaveCellData();
+}
+
+void Cell::OnStart() {
+  if (transform().childCount() > 0) transform().child(0)->gameObject().SetActive(false);
+}
+
+void Cell::OnFrame() {
+  timeCounter += deltaTime();
+  if (timeCounter > kSaveInterval) {
+    timeCounter = 0.0f;
+    SaveCellData();
+  }
+}
+
+// Whatever changed since the last periodic save reaches the store before the game goes away.
+void Cell::OnPause(bool paused) {
+  if (paused) SaveCellData();
+}
+
+void Cell::OnQuit() { SaveCellData(); }

@@ -1,0 +1,98 @@
+#include "board/Cell.h"
+
+#include <gtest/gtest.h>
+
+#include "BoardFixture.h"
+#include "board/GameManager.h"
+#include "board/GridHelper.h"
+#include "engine/Log.h"
+
+TEST(Cell, KeysUseLevelOneAndThePlainIndex) {
+  EXPECT_EQ(Cell::KeyFor(0), "Level_1_0");
+  EXPECT_EQ(Cell::KeyFor(12), "Level_1_12");
+}
+
+TEST(Cell, PeriodicSaveOnlyAfterMoreThanTwoSeconds) {
+  BoardWorld b(GridLevel(2, 1));  // free cells: the load itself saves nothing
+  b.Launch();
+  b.Frames(4, 0.5f);  // exactly 2.0 s
+  EXPECT_FALSE(b.Stored(0));
+  b.Frames(1, 0.5f);
+  ASSERT_TRUE(b.Stored(0));
+  EXPECT_EQ(*b.Stored(1), b.cell(1).CellFile);
+
+  // counting restarts from 0, not from the excess
+  b.cell(0).CellFile.EnemyHelth = 7.0f;
+  b.Frames(4, 0.5f);
+  EXPECT_EQ(b.Stored(0)->EnemyHelth, 0.0f);
+  b.Frames(1, 0.5f);
+  EXPECT_EQ(b.Stored(0)->EnemyHelth, 7.0f);
+}
+
+TEST(Cell, SettersSaveAndDefaultsDoNot) {
+  BoardWorld b(GridLevel(2, 1));
+  b.Launch();
+  b.Frames(1);
+  Cell& c = b.cell(1);
+  c.SetTag(CELL_GRID_TYPE::TRAIN_WORK);
+  EXPECT_EQ(b.Stored(1)->GridType, CELL_GRID_TYPE::TRAIN_WORK);
+  c.SetItem(CELL_ITEM::TRAIN);
+  EXPECT_EQ(b.Stored(1)->GridItem, CELL_ITEM::TRAIN);
+  c.SetDefalutValue(CELL_GRID_TYPE::ACTIVE, CELL_ITEM::NONE);
+  EXPECT_EQ(c.Tag(), CELL_GRID_TYPE::ACTIVE);
+  EXPECT_EQ(b.Stored(1)->GridType, CELL_GRID_TYPE::TRAIN_WORK);
+}
+
+TEST(Cell, OverlayIsHiddenAtStart) {
+  BoardWorld b(GridLevel(2, 1));
+  b.Launch();
+  b.Frames(1);
+  EXPECT_FALSE(b.cell(0).transform().child(0)->gameObject().activeSelf());
+}
+
+// Whatever changed since the last periodic save reaches the store at pause and at quit.
+TEST(Cell, PauseAndQuitSaveEveryRecord) {
+  BoardWorld b(GridLevel(3, 1));
+  b.Launch();
+  b.Frames(30);
+  b.cell(2).CellFile.EnemyHelth = 42.0f;
+  b.world.Pause(true);
+  EXPECT_EQ(b.Stored(2)->EnemyHelth, 42.0f);
+  b.world.Pause(false);
+  b.Frames(3);
+  b.cell(1).CellFile.HeroPower = 5;
+  b.Quit();
+  EXPECT_EQ(b.Stored(1)->HeroPower, 5);
+  EXPECT_EQ(b.Stored(2)->EnemyHelth, 42.0f);
+}
+
+// A stored value that cannot be read gives way to the level's record, which is saved; the load goes on.
+TEST(Cell, UnreadableStoredRecordIsReplacedByTheLevelRecord) {
+  const char* bad[] = {"garbage", "{\"GridType\":9,\"GridItem\":0}", "{\"GridItem\":-3}", "", "{\"HeroPower\":\"2\"}"};
+  for (const char* text : bad) {
+    LevelFile level = GridLevel(4, 1);
+    SetCell(level, 1, CELL_GRID_TYPE::INACTIVE, CELL_ITEM::NONE);
+    BoardWorld b(level);
+    b.prefs->SetString(Cell::KeyFor(1), text);
+    b.Store(2, Record(CELL_GRID_TYPE::INACTIVE, CELL_ITEM::NONE, 0, 0, 3.0f));
+    b.Launch();
+    b.Frames(1);
+    EXPECT_EQ(b.cell(1).CellFile, Record(CELL_GRID_TYPE::INACTIVE, CELL_ITEM::NONE)) << text;
+    ASSERT_TRUE(b.Stored(1)) << text;
+    EXPECT_EQ(*b.Stored(1), b.cell(1).CellFile) << text;
+    EXPECT_TRUE(b.world.log().Contains("Level_1_1")) << text;
+    EXPECT_EQ(b.cell(2).CellFile.EnemyHelth, 3.0f) << text;  // later cells still load
+    EXPECT_EQ(b.manager().GameState, GAME_STATE::START) << text;
+  }
+}
+
+TEST(Cell, IntegerValueUnderTheKeyIsReplacedToo) {
+  LevelFile level = GridLevel(3, 1);
+  SetCell(level, 1, CELL_GRID_TYPE::INACTIVE, CELL_ITEM::NONE);
+  BoardWorld b(level);
+  b.prefs->SetInt(Cell::KeyFor(1), 17);
+  b.Launch();
+  b.Frames(1);
+  EXPECT_EQ(b.cell(1).CellFile.GridType, CELL_GRID_TYPE::INACTIVE);
+  ASSERT_TRUE(b.Stored(1));
+}
