@@ -1,0 +1,320 @@
+// The knight's press / drag / release: the four outcomes, outlines, swap run and job hand-over,
+// merge growth, the occupant rule, and a held knight surviving pause and quit.
+#include <gtest/gtest.h>
+
+#include "engine/Animator.h"
+#include "engine/Prefs.h"
+#include "UnitsFixture.h"
+
+using namespace unitstest;
+
+namespace {
+
+// Board 4 x 3:   8  9 10 11
+//                4  5  6  7
+//                0  1  2  3
+BoardSpec Spec(std::map<int, CellSpec> cells) {
+  BoardSpec s;
+  s.cells = std::move(cells);
+  return s;
+}
+
+int ActiveVisual(Hero* h) {
+  for (size_t i = 0; i < h->m_PlayersVisuals.size(); ++i)
+    if (h->m_PlayersVisuals[i]->activeSelf()) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+}  // namespace
+
+TEST(HeroDrop, BackOnOwnCellSnapsAndWorksTheNearestNeighbourTarget) {
+  UnitsWorld u(Spec({{5, KnightCell(1)}, {6, EggCell(3)}, {4, CrystalCell(1)}}));
+  u.Launch();
+  Hero* k = u.KnightOn(5);
+  ASSERT_NE(k, nullptr);
+  // Dropped on its own cell, slightly toward the egg: the egg cell is the nearest occupied neighbour.
+  u.Press(u.CellPos(5));
+  EXPECT_TRUE(k->IsHeld());
+  EXPECT_EQ(u.record(5).GridType, CELL_GRID_TYPE::ACTIVE);  // free while held
+  u.DragTo(u.CellPos(5) + glm::vec3(0.3f, 0, 0));
+  u.Release(u.CellPos(5) + glm::vec3(0.3f, 0, 0));
+  EXPECT_FALSE(k->IsHeld());
+  EXPECT_EQ(k->CurrentCell, u.cell(5));
+  EXPECT_NEAR(glm::distance(k->transform().position(), u.CellPos(5)), 0.0f, 1e-4f);
+  EXPECT_EQ(u.record(5).GridType, CELL_GRID_TYPE::OCCUPIED);
+  EXPECT_EQ(u.record(5).GridItem, CELL_ITEM::PLAYER);
+  EXPECT_EQ(k->HeroState(), HERO_STATE::WORKING);
+  EXPECT_TRUE(k->enemy);
+  EXPECT_FALSE(k->crystal);
+  EXPECT_EQ(k->AttackCell, u.cell(6));
+}
+
+TEST(HeroDrop, EqualPowerMergesIntoTheOtherCell) {
+  UnitsWorld u(Spec({{4, KnightCell(2)}, {6, KnightCell(2)}, {7, KnightCell(3)}}));
+  u.Launch();
+  Hero* dragged = u.KnightOn(4);
+  Hero* target = u.KnightOn(6);
+  Hero* bystander = u.KnightOn(7);
+  ASSERT_TRUE(dragged && target && bystander);
+  engine::Ref<Hero> absorbed(target);
+
+  u.Press(u.CellPos(4));
+  EXPECT_TRUE(target->OutLine->activeSelf());      // equal power lights up
+  EXPECT_FALSE(bystander->OutLine->activeSelf());  // other powers do not
+  EXPECT_FALSE(dragged->OutLine->activeSelf());
+  u.DragTo(u.CellPos(6));
+  u.Release(u.CellPos(6));
+  EXPECT_FALSE(absorbed);
+
+  u.Run(1.2f);
+  ASSERT_EQ(u.Knights().size(), 2u);
+  Hero* merged = u.KnightOn(6);
+  ASSERT_EQ(merged, dragged);
+  EXPECT_EQ(merged->HeroPower, 3);
+  EXPECT_EQ(merged->gameObject().name(), "Player_3");
+  EXPECT_EQ(ActiveVisual(merged), 3);
+  EXPECT_NEAR(merged->transform().localScale().x, 1.1f, 1e-3f);
+  EXPECT_EQ(u.record(6).HeroPower, 3);
+  EXPECT_EQ(u.record(4).GridType, CELL_GRID_TYPE::ACTIVE);
+  EXPECT_EQ(u.record(4).GridItem, CELL_ITEM::NONE);
+  EXPECT_FALSE(bystander->OutLine->activeSelf());
+}
+
+TEST(HeroDrop, MergeGrowthStopsAt1Point3AndHighPowersShowTheLastVariant) {
+  UnitsWorld u(Spec({{4, KnightCell(kHeroVisualCount)}, {6, KnightCell(kHeroVisualCount)}}));
+  u.Launch();
+  Hero* dragged = u.KnightOn(4);
+  dragged->transform().setLocalScale(glm::vec3(1.3f));
+  u.Drag(4, 6);
+  u.Run(1.2f);
+  EXPECT_EQ(dragged->HeroPower, kHeroVisualCount + 1);
+  EXPECT_EQ(ActiveVisual(dragged), kHeroVisualCount);
+  EXPECT_FLOAT_EQ(dragged->transform().localScale().x, 1.3f);
+}
+
+TEST(HeroDrop, DifferentPowerSwapsWithARunAtTenUnitsPerSecond) {
+  // 0 and 3 are three units apart: the pushed knight needs 0.3 s.
+  UnitsWorld u(Spec({{0, KnightCell(2)}, {3, KnightCell(3)}}));
+  u.Launch();
+  Hero* dragged = u.KnightOn(0);
+  Hero* other = u.KnightOn(3);
+  u.Drag(0, 3);
+  EXPECT_EQ(dragged->CurrentCell, u.cell(3));
+  EXPECT_NEAR(glm::distance(dragged->transform().position(), u.CellPos(3)), 0.0f, 1e-4f);
+  EXPECT_EQ(other->CurrentCell, u.cell(0));
+  EXPECT_TRUE(other->IsRunning());
+  EXPECT_FALSE(other->m_Collider->enabled());  // cannot be picked up while it runs
+  EXPECT_EQ(u.record(0).HeroPower, 3);
+  EXPECT_EQ(u.record(3).HeroPower, 2);
+  EXPECT_EQ(u.record(0).GridItem, CELL_ITEM::PLAYER);
+  EXPECT_EQ(u.record(3).GridItem, CELL_ITEM::PLAYER);
+
+  u.Run(0.2f);
+  EXPECT_TRUE(other->IsRunning());
+  u.Run(0.15f);
+  EXPECT_FALSE(other->IsRunning());
+  EXPECT_NEAR(glm::distance(other->transform().position(), u.CellPos(0)), 0.0f, 1e-4f);
+  EXPECT_TRUE(other->m_Collider->enabled());
+  EXPECT_EQ(other->transform().parent(), u.grid()->transform().child(0));
+}
+
+TEST(HeroDrop, SwapHandsTheJobsOver) {
+  // A works the egg at 4 from cell 0; B mines the crystal at 7 from cell 3. After the swap B
+  // (arrived on 0) takes the egg and A (now on 3) the crystal.
+  UnitsWorld u(Spec({{0, KnightCell(1)}, {4, EggCell(3)}, {3, KnightCell(2)}, {7, CrystalCell(1)}}));
+  u.Launch();
+  Hero* a = u.KnightOn(0);
+  Hero* b = u.KnightOn(3);
+  ASSERT_TRUE(a->enemy);
+  ASSERT_TRUE(b->crystal);
+  u.Drag(0, 3);
+  EXPECT_TRUE(a->crystal);
+  EXPECT_EQ(a->HeroState(), HERO_STATE::WORKING);
+  EXPECT_FALSE(b->enemy);
+  u.Run(0.4f);
+  EXPECT_FALSE(b->IsRunning());
+  EXPECT_TRUE(b->enemy);
+  EXPECT_EQ(b->HeroState(), HERO_STATE::WORKING);
+}
+
+TEST(HeroDrop, DropsOnTargetsBlockedCellsAndOpenGroundGoToTheNearestFreeCell) {
+  struct Case {
+    const char* what;
+    glm::vec3 drop;
+    int expectedCell;
+  };
+  // Knight on 0; egg on 5, crystal on 9, blocked cell on 6; the rest is free.
+  const Case cases[] = {
+      {"egg cell", {1.0f, 0, 1.0f}, 1},        // 1 and 4 are about as near; 1 is a little nearer the camera ray
+      {"crystal cell", {0.9f, 0, 2.0f}, 8},    // 8 is nearer than 10
+      {"blocked cell", {2.2f, 0, 1.0f}, 7},    // 7 is free, 2 and 10 are farther
+      {"no ground under the pointer", {-9.0f, 0, -9.0f}, 0},  // dropped where it hangs: home
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnitsWorld u(Spec({{0, KnightCell(1)}, {5, EggCell(1)}, {9, CrystalCell(1)}, {6, BlockedCell()}}));
+    u.Launch();
+    Hero* k = u.KnightOn(0);
+    u.Drag(0, c.drop);
+    EXPECT_EQ(k->CurrentCell, u.cell(c.expectedCell));
+    EXPECT_EQ(u.record(c.expectedCell).GridItem, CELL_ITEM::PLAYER);
+    EXPECT_NEAR(glm::distance(k->transform().position(), u.CellPos(c.expectedCell)), 0.0f, 1e-4f);
+    if (c.expectedCell != 0) {
+      EXPECT_EQ(u.record(0).GridType, CELL_GRID_TYPE::ACTIVE);
+      EXPECT_EQ(u.record(0).GridItem, CELL_ITEM::NONE);
+    }
+    EXPECT_EQ(u.record(5).GridItem, CELL_ITEM::ENEMY);
+    EXPECT_EQ(u.record(9).GridItem, CELL_ITEM::CRYSTEL);
+  }
+}
+
+TEST(HeroWork, NearestCandidateToTheLastReleasePointWins) {
+  // Knight on 5, egg on 6 (x = 2), crystal on 4 (x = 0).
+  {
+    // Never released: the candidate nearest to the world origin, the crystal on 4.
+    UnitsWorld u(Spec({{5, KnightCell(1)}, {6, EggCell(1)}, {4, CrystalCell(1)}}));
+    u.Launch();
+    Hero* k = u.KnightOn(5);
+    EXPECT_TRUE(k->crystal);
+    EXPECT_FALSE(k->enemy);
+  }
+  {
+    // Released on its own cell toward the egg, then picked up and released toward the crystal.
+    UnitsWorld u(Spec({{5, KnightCell(1)}, {6, EggCell(1)}, {4, CrystalCell(1)}}));
+    u.Launch();
+    Hero* k = u.KnightOn(5);
+    u.Drag(5, u.CellPos(5) + glm::vec3(0.3f, 0, 0));
+    EXPECT_TRUE(k->enemy);
+    u.Drag(5, u.CellPos(5) + glm::vec3(-0.3f, 0, 0));
+    EXPECT_TRUE(k->crystal);
+    EXPECT_FALSE(k->enemy);
+  }
+}
+
+TEST(HeroWork, OccupiedCellWithoutItemKeepsTheKnightIdle) {
+  UnitsWorld u(Spec({{5, KnightCell(1)}, {6, BlockedCell()}}));
+  u.Launch();
+  u.Frames(5);
+  Hero* k = u.KnightOn(5);
+  EXPECT_EQ(k->HeroState(), HERO_STATE::IDLE);
+  EXPECT_EQ(k->AttackCell, nullptr);
+}
+
+TEST(HeroWork, NoSearchOutsideStartAndNoWorkOnANonNeighbour) {
+  UnitsWorld u(Spec({{5, KnightCell(1)}, {7, EggCell(1)}, {3, EggCell(1)}}));
+  u.Launch();
+  Hero* k = u.KnightOn(5);
+  k->CheckForWorking(u.cell(7));  // two cells away
+  EXPECT_EQ(k->HeroState(), HERO_STATE::IDLE);
+  EXPECT_EQ(k->AttackCell, nullptr);
+
+  UnitsWorld v(Spec({{5, KnightCell(1)}, {6, EggCell(1)}}));
+  v.Launch();
+  Hero* h = v.KnightOn(5);
+  h->RemoveOtherStuf();
+  GameManager::instance->GameState = GAME_STATE::WIN;
+  v.Frames(5);
+  EXPECT_EQ(h->HeroState(), HERO_STATE::IDLE);
+  EXPECT_FALSE(h->enemy);
+}
+
+// ---- the occupant the release sees ----
+
+TEST(HeroOccupant, ADyingEggsObjectIsNotAKnight) {
+  // The egg on 6 dies; during its 2 s death the knight dropped on 6 takes the freed cell, and a
+  // second knight of equal power dropped there merges with it although the egg object is child 1.
+  // (The working knight stands behind the egg as the camera sees it, so it hides no drop point.)
+  BoardSpec spec = Spec({{10, KnightCell(1)}, {6, EggCell(1, 99.9f)}, {4, KnightCell(1)}});
+  spec.gateCell = 1;  // left free: no gate monster
+  UnitsWorld u(spec);
+  u.Launch();
+  Enemy* egg = u.UnitOn<Enemy>(6);
+  ASSERT_NE(egg, nullptr);
+  u.Run(0.5f);
+  ASSERT_TRUE(egg->Gone());
+  ASSERT_EQ(u.record(6).GridType, CELL_GRID_TYPE::ACTIVE);
+  engine::Transform* node = u.grid()->transform().child(6);
+  ASSERT_EQ(&node->child(1)->gameObject(), &egg->gameObject());  // the egg still stands there
+
+  EXPECT_EQ(Hero::OccupantOf(u.cell(6)), nullptr);
+  Hero* first = u.KnightOn(4);
+  u.Drag(4, 6);
+  EXPECT_EQ(first->CurrentCell, u.cell(6));
+  EXPECT_EQ(Hero::OccupantOf(u.cell(6)), first);
+
+  Hero* second = u.KnightOn(10);
+  engine::Ref<Hero> absorbed(first);
+  u.Drag(10, 6);
+  u.Frames(1);
+  EXPECT_FALSE(absorbed);
+  EXPECT_EQ(u.KnightOn(6), second);
+  EXPECT_EQ(second->HeroPower, 2);
+  EXPECT_EQ(u.record(10).GridItem, CELL_ITEM::NONE);
+}
+
+TEST(HeroOccupant, AKnightStillRunningAfterASwapIsNotTheOccupant) {
+  // A (power 2) swaps with B (power 3, on 3) from 0; B runs to 0 while its node stays under 3.
+  // C (power 2) dropped on 3 meets A there (a merge), not the running B.
+  UnitsWorld u(Spec({{0, KnightCell(2)}, {3, KnightCell(3)}, {7, KnightCell(2)}}));
+  u.Launch();
+  Hero* a = u.KnightOn(0);
+  Hero* b = u.KnightOn(3);
+  Hero* c = u.KnightOn(7);
+  engine::Ref<Hero> aRef(a);
+  u.Drag(0, 3);
+  ASSERT_TRUE(b->IsRunning());
+  ASSERT_EQ(&u.grid()->transform().child(3)->child(1)->gameObject(), &b->gameObject());
+  EXPECT_EQ(Hero::OccupantOf(u.cell(3)), a);
+  u.Drag(7, 3);
+  u.Frames(1);
+  EXPECT_FALSE(aRef);
+  EXPECT_EQ(c->HeroPower, 3);
+  EXPECT_EQ(c->CurrentCell, u.cell(3));
+  EXPECT_EQ(b->HeroPower, 3);
+  u.Run(0.4f);
+  EXPECT_EQ(b->CurrentCell, u.cell(0));
+  EXPECT_EQ(u.record(0).HeroPower, 3);
+  EXPECT_EQ(u.record(3).HeroPower, 3);
+}
+
+// ---- a knight in the hand when the application goes away ----
+
+TEST(HeroHeld, PauseAndQuitPutTheKnightBackOnItsCellAndSaveIt) {
+  for (bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit" : "pause");
+    UnitsWorld u(Spec({{5, KnightCell(4)}}));
+    u.Launch();
+    Hero* k = u.KnightOn(5);
+    u.Press(u.CellPos(5));
+    u.DragTo(u.CellPos(10) + glm::vec3(0.4f, 0, 0.4f));
+    ASSERT_TRUE(k->IsHeld());
+    ASSERT_EQ(u.record(5).GridType, CELL_GRID_TYPE::ACTIVE);
+    if (quit) {
+      u.world.Quit();
+    } else {
+      u.world.Pause(true);
+      EXPECT_FALSE(k->IsHeld());
+      EXPECT_EQ(k->CurrentCell, u.cell(5));
+      EXPECT_NEAR(glm::distance(k->transform().position(), u.CellPos(5)), 0.0f, 1e-4f);
+      EXPECT_FALSE(u.grid()->hero);
+    }
+    auto stored = ParseCellData(u.world.prefs().GetString(Cell::KeyFor(5)));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->GridType, CELL_GRID_TYPE::OCCUPIED);
+    EXPECT_EQ(stored->GridItem, CELL_ITEM::PLAYER);
+    EXPECT_EQ(stored->HeroPower, 4);
+    if (quit) {
+      // The next start brings it back.
+      u.world.Launch(1);
+      u.Frames(2);
+      Hero* back = u.KnightOn(5);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->HeroPower, 4);
+    } else {
+      // A late release after resuming changes nothing.
+      u.world.Pause(false);
+      u.Release(u.CellPos(10));
+      EXPECT_EQ(k->CurrentCell, u.cell(5));
+    }
+  }
+}
