@@ -24,6 +24,10 @@ void BannerReport(const char* result) {
 }
 }  // namespace
 
+AdMediationManager::~AdMediationManager() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void AdMediationManager::OnCreate() {
   if (Instance && !published_) Instance = nullptr;  // left over from an ended run
   if (Instance && Instance != this) {
@@ -47,11 +51,11 @@ void AdMediationManager::OnDisabled() {
 
 void AdMediationManager::SubscribeInitialization() {
   if (!network || initSubscription_) return;
-  initSubscription_ = network->OnInitialized.Add([this] {
+  initSubscription_ = network->OnInitialized.Add(Guarded([this] {
     InitializeInterstitialAds();
     InitializeRewardedAds();
     InitializeBannerAds();
-  });
+  }));
 }
 
 void AdMediationManager::OnStart() {

@@ -4,6 +4,7 @@
 // AdvertisementManager and InterstitialsManager. One instance for the run (see Instance).
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -38,6 +39,8 @@ class AdMediationManager : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
+  ~AdMediationManager() override;  // a world torn down without callbacks leaves no dangling instance
+
   void OnCreate() override;
   void OnEnabled() override;
   void OnDisabled() override;
@@ -45,9 +48,16 @@ class AdMediationManager : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  // Handlers go quiet once this component is gone, even if the package outlives the world.
+  template <class F>
+  auto Guarded(F handler) {
+    return [life = life(), handler = std::move(handler)](auto&&... args) {
+      if (life->alive) handler(std::forward<decltype(args)>(args)...);
+    };
+  }
   template <class S, class F>
   void Subscribe(S& signal, F handler) {
-    const int id = signal.Add(std::move(handler));
+    const int id = signal.Add(Guarded(std::move(handler)));
     unsubscribers_.push_back([&signal, id] { signal.Remove(id); });
   }
   void SubscribeInitialization();

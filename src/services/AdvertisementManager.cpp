@@ -10,6 +10,10 @@
 AdvertisementManager* AdvertisementManager::instance = nullptr;
 engine::Ref<AdvertisementManager> AdvertisementManager::published_;
 
+AdvertisementManager::~AdvertisementManager() {
+  if (instance == this) instance = nullptr;
+}
+
 void AdvertisementManager::OnCreate() {
   if (instance && !published_) instance = nullptr;  // left over from an ended run
   if (instance && instance != this) {

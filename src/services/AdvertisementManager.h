@@ -21,6 +21,8 @@ class AdvertisementManager : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
+  ~AdvertisementManager() override;  // a world torn down without callbacks leaves no dangling instance
+
   void OnCreate() override;
   void OnDestroyed() override;
 

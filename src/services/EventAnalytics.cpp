@@ -11,6 +11,10 @@ namespace {
 constexpr const char* kLevelCountKey = "levelCount";
 }
 
+EventAnalytics::~EventAnalytics() {
+  if (instance == this) instance = nullptr;
+}
+
 void EventAnalytics::OnCreate() {
   if (instance && !published_) instance = nullptr;  // left over from an ended run
   if (instance && instance != this) {

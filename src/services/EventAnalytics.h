@@ -23,6 +23,8 @@ class EventAnalytics : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
+  ~EventAnalytics() override;  // a world torn down without callbacks leaves no dangling instance
+
   void OnCreate() override;
   void OnFrame() override;
   void OnDestroyed() override;

@@ -9,6 +9,10 @@
 InterstitialsManager* InterstitialsManager::instance = nullptr;
 engine::Ref<InterstitialsManager> InterstitialsManager::published_;
 
+InterstitialsManager::~InterstitialsManager() {
+  if (instance == this) instance = nullptr;
+}
+
 void InterstitialsManager::OnCreate() {
   if (instance && !published_) instance = nullptr;  // left over from an ended run
   if (instance && instance != this) {

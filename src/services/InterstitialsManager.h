@@ -27,6 +27,8 @@ class InterstitialsManager : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
+  ~InterstitialsManager() override;  // a world torn down without callbacks leaves no dangling instance
+
   void OnCreate() override;
   void OnFrame() override;
   void OnDestroyed() override;

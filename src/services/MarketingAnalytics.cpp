@@ -6,6 +6,10 @@
 MarketingAnalytics* MarketingAnalytics::Instance = nullptr;
 engine::Ref<MarketingAnalytics> MarketingAnalytics::published_;
 
+MarketingAnalytics::~MarketingAnalytics() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void MarketingAnalytics::OnCreate() {
   if (Instance && !published_) Instance = nullptr;  // left over from an ended run
   if (Instance && Instance != this) {

@@ -19,6 +19,8 @@ class MarketingAnalytics : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
+  ~MarketingAnalytics() override;  // a world torn down without callbacks leaves no dangling instance
+
   void OnCreate() override;
   void OnStart() override;
   void OnPause(bool paused) override;

@@ -24,6 +24,10 @@ NotificationChannel SendCustomNotification::Channel() {
   return c;
 }
 
+SendCustomNotification::~SendCustomNotification() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void SendCustomNotification::OnCreate() {
   if (Instance && !published_) Instance = nullptr;  // left over from an ended run
   if (Instance && Instance != this) {

@@ -22,6 +22,8 @@ class SendCustomNotification : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
+  ~SendCustomNotification() override;  // a world torn down without callbacks leaves no dangling instance
+
   void OnCreate() override;
   void OnPause(bool paused) override;
   void OnQuit() override;

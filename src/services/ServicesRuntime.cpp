@@ -58,6 +58,7 @@ ServicesRuntime::ServicesRuntime(engine::World& world, ServicesConfig config)
 }
 
 ServicesRuntime::~ServicesRuntime() {
+  if (auto* p = dynamic_cast<ServicePackagesPump*>(pump.get())) p->runtime = nullptr;
   if (g_current == this) g_current = nullptr;
 }
 
