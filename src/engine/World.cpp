@@ -213,6 +213,7 @@ void World::DestroyNow(GameObject& root) {
     g->dying_ = true;
     g->marked_ = true;
   }
+  ++generation_;  // finds made from the callbacks below no longer see this subtree
   for (GameObject* g : list) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
@@ -516,8 +517,10 @@ void World::Quit() {
     if (!c->life_->alive) continue;
     Guarded(log_, "OnQuit", [&] { c->OnQuit(); });
   }
+  // Quitting destroys every object like a scene unload does, so components let go of what they
+  // published (manager instances) and a later Launch in the same process starts clean.
+  TearDownAll(true);
   prefs_->Flush();
-  TearDownAll(false);
   time_ = 0;
   frame_ = 0;
   dt_ = 0;
@@ -534,7 +537,7 @@ void World::TearDownAll(bool callbacks) {
     for (GameObject* r : all) DestroyNow(*r);
   }
   for (auto& r : routines_) KillRoutine(*r);
-  CompactRoutines();
+  if (routineIter_ == 0) CompactRoutines();
   tweens_->Clear();
   for (auto& g : objects_) {
     g->dying_ = g->marked_ = true;
