@@ -100,7 +100,7 @@ engine::Routine Collect3D::ChestCollectAnimation() {
   LerpCam = 0;
   while (true) {
     if (!m_CamTween.IsActive() || !camRef) co_return;
-    LerpCam += deltaTime();
+    LerpCam += world().deltaTime();
     const glm::vec3 camPos = camT.position();
     const glm::vec3 dir = c - camPos;
     if (glm::length(dir) > 1e-5f)

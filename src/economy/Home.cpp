@@ -81,7 +81,7 @@ engine::Routine Home::_GetCoins(int32_t amount) {
 
 void Home::OnFrame() {
   if (!GameManager::instance || GameManager::instance->GameState != GAME_STATE::START) return;
-  m_Progress += deltaTime() * Speed;
+  m_Progress += world().deltaTime() * Speed;
   if (m_Progress > 1.0f) {
     m_Progress = 0;
     StartRoutine(_GetCoins(ArchiveCoins));

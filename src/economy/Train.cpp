@@ -116,7 +116,7 @@ void Train::OnFrame() {
   for (int i = static_cast<int>(heros.size()) - 1; i >= 0; --i) {
     Hero* h = heros[i].get();
     if (h && h->HeroState() == HERO_STATE::WORKING) {
-      SetHelth(deltaTime() * (2.0f * static_cast<float>(h->HeroPower)) / static_cast<float>(DefendPower));
+      SetHelth(world().deltaTime() * (2.0f * static_cast<float>(h->HeroPower)) / static_cast<float>(DefendPower));
       break;
     }
     heros.erase(heros.begin() + i);
