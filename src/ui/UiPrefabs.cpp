@@ -98,9 +98,11 @@ void ResetAndReload(World& w, Transform* parent, UIManager* hud, float y, glm::v
 }
 
 // The knight buy button: big, green, a shine sweeping over it after two heartbeats.
-Button* BuyButton(World& w, Transform* parent, UIManager* hud) {
+// Centred in the bottom bar, or on its right when the home button takes the left.
+Button* BuyButton(World& w, Transform* parent, UIManager* hud, bool besideHome) {
   const glm::vec2 size{300, 110};
-  Button* buy = MakeButton(w, "ZereriBuyBTN", parent, {1.0f, 0.5f}, {-175, 0}, size, kGreen, "", 0);
+  Button* buy = besideHome ? MakeButton(w, "ZereriBuyBTN", parent, {1.0f, 0.5f}, {-175, 0}, size, kGreen, "", 0)
+                           : MakeButton(w, "ZereriBuyBTN", parent, {0.5f, 0.5f}, {0, 0}, size, kGreen, "", 0);
   Transform* t = &buy->transform();
   // The stripe rests just inside the left edge and sweeps to its mirror on the right.
   Image* stripe = Box(w, "Shine", t, {0.5f, 0.5f}, {-(size.x / 2 - 14), 0}, {22, size.y}, {1, 1, 1, 0.30f}, "shine");
@@ -132,7 +134,7 @@ void BuildMainPanel(World& w, Transform* canvas, UIManager* hud, HudRefs& refs, 
   hud->ZereriOnGroundTXT = Label(w, "ZereriOnGroundTXT", knights, {0.5f, 0.5f}, {52, 0}, {120, 40}, "0 / 0", 28);
 
   Transform* bottom = &Box(w, "BottomBar", m, {0.5f, 0.0f}, {0, 75}, {540, 150}, kBar)->transform();
-  refs.buyButton = BuyButton(w, bottom, hud);
+  refs.buyButton = BuyButton(w, bottom, hud, homeButton);
   if (!homeButton) return;
   const glm::vec2 homeSize{170, 110};
   Button* home = MakeButton(w, "HomeUpgradeBTN", bottom, {0.0f, 0.5f}, {100, 0}, homeSize, kOrange, "", 0);

@@ -41,9 +41,11 @@ struct HudRefs {
 //   SettingDialog   the "Music", "Sound", "Vibrate" switches, ResetBTN, ReloadBTN, a CloseBTN (inactive)
 // During play ResetBTN and ReloadBTN are reached through SettingsBTN, so a level reset is never one
 // stray tap away. Call inside a scene builder: the components get OnCreate with the scene.
-// withHomeUpgradeButton false leaves HomeUpgradeBTN out (when the home's own indicator carries one, so
-// that the name stays unique); homeUpgradeButton and its texts are then null.
-HudRefs BuildHud(engine::World& world, bool withHomeUpgradeButton = true);
+// withHomeUpgradeButton adds HomeUpgradeBTN (with HomeUpgradeCostTXT and HomeYieldTXT) to the bottom bar,
+// for a home whose indicator has no upgrade button of its own: hand refs.homeUpgradeButton to
+// Home::UpdateBTN. Off by default, since the home's indicator carries a HomeUpgradeBTN and the name
+// must stay unique; homeUpgradeButton and its texts are then null.
+HudRefs BuildHud(engine::World& world, bool withHomeUpgradeButton = false);
 
 // The boot scene (build index 0): a camera, a splash canvas and LoadNextScene, which opens scene 1
 // two seconds after the first frame.

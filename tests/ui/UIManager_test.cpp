@@ -39,7 +39,7 @@ class HudTest : public UiWorld {
       gm->MaxZereriGround = 12;
       gm->CurrentZereriCost = 100;
       gm->UpdateHomeCost = 200;
-      hud = BuildHud(w);
+      hud = BuildHud(w, withHome);
       ui = hud.manager;
       wallet = BuildCollectionManager(w, hud.coinIcon, hud.gemIcon);
       if (withHome) {
