@@ -1,0 +1,171 @@
+#include "economy/Collect3D.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "EconomyFixture.h"
+#include "economy/CollectionManager.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// A finger press and release over a world point, in two frames.
+void Tap(EconomyWorld& g, glm::vec3 worldPoint) {
+  engine::Input& in = g.world.input();
+  in.pointer = glm::vec2(g.world.mainCamera()->WorldToScreenPoint(worldPoint));
+  in.pressed = in.held = true;
+  g.Frames(1);
+  in.pressed = in.held = false;
+  in.released = true;
+  g.Frames(1);
+  in.released = false;
+}
+
+Collect3D* PileOf(engine::GameObject* pickup) { return pickup->GetComponentInChildren<Collect3D>(true); }
+
+}  // namespace
+
+TEST(Collect3D, PilesWithoutAmountsCarryTheFallbackCoins) {
+  EconomyWorld g(QuietLevel(false));
+  g.Launch();
+  engine::GameObject* coins = g.wallet().Set3DCoinHere({2, 0, 2}, 0);
+  EXPECT_EQ(PileOf(coins)->TotalCoins, 50);
+  g.wallet().Set3DGemsHere({3, 0, 2}, 0);
+  Collect3D* gems = nullptr;
+  for (Collect3D* c : g.world.FindObjectsOfType<Collect3D>())
+    if (c->ObjectType == GEMS) gems = c;
+  ASSERT_NE(gems, nullptr);
+  EXPECT_EQ(gems->TotalCoins, 50);
+  EXPECT_EQ(gems->TotalGems, 0);
+  gems->Collect();  // a gem pile never pays coins
+  g.Seconds(3);
+  EXPECT_EQ(g.Coins(), 200);
+  EXPECT_EQ(g.Gems(), 10);
+}
+
+TEST(Collect3D, TappingAPileFliesItsCoinsAndRemovesIt) {
+  EconomyWorld g(QuietLevel(false));
+  g.Launch();
+  int called = 0;
+  g.wallet().Set3DCoinHere({2, 0, 2}, 75, [&] { ++called; });
+  ASSERT_EQ(g.PickupCount(), 1);
+  Tap(g, {2, 0.3f, 2});
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(g.PickupCount(), 0);
+  EXPECT_EQ(g.coinCounter->transform().childCount(), CollectionManager::kCoinIcons);
+  g.Seconds(3);
+  EXPECT_EQ(g.Coins(), 275);
+}
+
+TEST(Collect3D, OnlyATouchFromLayerNineCollects) {
+  for (int layer : {9, 0}) {
+    SCOPED_TRACE(layer);
+    EconomyWorld g(QuietLevel(false));
+    g.Launch();
+    g.wallet().Set3DCoinHere({2, 0, 2}, 30);
+    engine::GameObject* toucher = g.world.CreateObject("Toucher");
+    toucher->setLayer(layer);
+    toucher->transform().setPosition({2, 0.3f, 2});
+    toucher->AddComponent<engine::SphereCollider>()->radius = 0.3f;
+    g.Seconds(3, 0.02f);
+    EXPECT_EQ(g.PickupCount(), layer == 9 ? 0 : 1);
+    EXPECT_EQ(g.Coins(), layer == 9 ? 230 : 200);
+  }
+}
+
+// A pile on the board survives a restart where it lay; collected, it is gone for good.
+TEST(Collect3D, PilesAreStoredUntilCollected) {
+  EconomyWorld g(QuietLevel(false));
+  g.Launch();
+  g.wallet().Set3DCoinHere({2, 0, 2}, 75);
+  g.wallet().Set3DGemsHere({3, 0, 1}, 4);
+  std::vector<std::string> keys;
+  for (auto& [key, value] : g.prefs->All())
+    if (key.rfind("Pickup_", 0) == 0) keys.push_back(key);
+  ASSERT_EQ(keys.size(), 2u);
+  const auto first = nlohmann::json::parse(g.prefs->GetString(keys[0]));
+  EXPECT_EQ(first["coins"], 75);
+
+  g.Restart();
+  g.Frames(1);
+  ASSERT_EQ(g.PickupCount(), 2);
+  Collect3D* coins = nullptr;
+  for (Collect3D* c : g.world.FindObjectsOfType<Collect3D>())
+    if (c->ObjectType == COINS) coins = c;
+  ASSERT_NE(coins, nullptr);
+  EXPECT_EQ(coins->TotalCoins, 75);
+  EXPECT_NEAR(glm::distance(coins->transform().position(), glm::vec3(2, 0, 2)), 0.0f, 1e-5f);
+
+  Tap(g, {2, 0.3f, 2});
+  g.Seconds(3);
+  EXPECT_EQ(g.Coins(), 275);
+  g.Restart();
+  g.Frames(1);
+  ASSERT_EQ(g.PickupCount(), 1);
+  EXPECT_EQ(g.world.FindObjectOfType<Collect3D>()->ObjectType, GEMS);
+  g.wallet().RestorePickups();  // a second call adds nothing
+  EXPECT_EQ(g.PickupCount(), 1);
+}
+
+TEST(Collect3D, AnUnreadableStoredPileIsDroppedAndTheRestLoad) {
+  EconomyWorld g(QuietLevel(false));
+  g.prefs->SetString("Pickup_3", "{not json");
+  g.prefs->SetString("Pickup_4", R"({"kind":0,"x":1,"y":0,"z":2,"coins":20,"gems":0})");
+  g.Launch();
+  g.Frames(1);
+  EXPECT_EQ(g.PickupCount(), 1);
+  EXPECT_FALSE(g.prefs->HasKey("Pickup_3"));
+}
+
+// The chest is armed 0.5 s after it appears; a tap before that is ignored instead of spending it.
+TEST(Collect3D, TheChestPaysOnceAfterItIsArmedAndOpensTheWinPanel) {
+  EconomyWorld g(QuietLevel(false));
+  g.Launch();
+  g.Frames(1);
+  g.wallet().Set3DChestHere({2, 0, 2}, 100, 10);
+  Collect3D* chest = g.world.FindObjectOfType<Collect3D>();
+  ASSERT_NE(chest, nullptr);
+  ASSERT_EQ(chest->ObjectType, CHEST);
+  g.Seconds(0.2);
+  chest->Collect();
+  EXPECT_FALSE(chest->Collected());
+  EXPECT_TRUE(chest->gameObject().GetComponent<engine::Collider>()->enabled()) << "still collectable";
+  g.Seconds(0.4);
+  EXPECT_TRUE(chest->Armed);
+  EXPECT_EQ(chest->TotalCoins, 100);
+  chest->Collect();
+  chest->Collect();
+  EXPECT_TRUE(chest->Collected());
+  EXPECT_FALSE(chest->gameObject().GetComponent<engine::Collider>()->enabled());
+  g.Seconds(1.4);
+  EXPECT_FALSE(UIManager::instance->WinPanel->activeSelf());
+  g.Seconds(0.2);
+  EXPECT_TRUE(UIManager::instance->WinPanel->activeSelf());
+  g.Seconds(3);
+  EXPECT_EQ(g.Coins(), 300);
+  EXPECT_EQ(g.Gems(), 20);
+}
+
+TEST(Collect3D, TheChestSceneSwoopsTheCameraTowardTheChest) {
+  EconomyWorld g(QuietLevel(false));
+  g.Launch();
+  g.wallet().Set3DChestHere({2, 0, 2}, 100, 10);
+  g.Frames(1);
+  engine::Camera* cam = g.world.mainCamera();
+  ASSERT_EQ(cam->transform().parent()->gameObject().name(), "Rotator");
+  g.Seconds(1.6);
+  auto* chest = g.world.FindObjectOfType<Collect3D>();
+  EXPECT_EQ(chest->animator->lastTrigger, "open");
+  g.Seconds(5.5);
+  const glm::vec3 local = cam->transform().localPosition();
+  EXPECT_NEAR(local.x, 0.6f, 1e-3f);
+  EXPECT_NEAR(local.y, 5.0f, 1e-3f);
+  EXPECT_NEAR(local.z, -7.0f, 1e-3f);
+  // the camera ends looking at the chest
+  const glm::vec3 toChest = glm::normalize(chest->transform().position() - cam->transform().position());
+  EXPECT_GT(glm::dot(cam->transform().forward(), toChest), 0.99f);
+}
