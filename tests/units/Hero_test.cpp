@@ -191,6 +191,24 @@ TEST(HeroWork, NearestCandidateToTheLastReleasePointWins) {
   }
 }
 
+TEST(HeroWork, AKnightNextToAMillWorksTheNearestMillAndFacesItsCell) {
+  // Mill over cells 9 and 10 (z = 2); the knight on 5 stands below 9.
+  BoardSpec spec = Spec({{5, KnightCell(1)}, {9, MillCell()}, {10, MillCell()}});
+  spec.gateCell = 1;
+  spec.mills = {{{1.5f, 0, 2.0f}, {2.0f, 1.2f, 1.0f}}};
+  UnitsWorld u(spec);
+  u.Launch();
+  u.Frames(3);
+  Hero* k = u.KnightOn(5);
+  Train* mill = u.world.FindObjectOfType<Train>();
+  ASSERT_TRUE(k && mill);
+  EXPECT_EQ(k->train.get(), mill);
+  EXPECT_TRUE(mill->HasHero(k));
+  EXPECT_EQ(k->HeroState(), HERO_STATE::WORKING);
+  EXPECT_EQ(k->AttackCell, u.cell(9));
+  EXPECT_NEAR(k->transform().forward().z, 1.0f, 1e-4f);  // toward cell 9
+}
+
 TEST(HeroWork, OccupiedCellWithoutItemKeepsTheKnightIdle) {
   UnitsWorld u(Spec({{5, KnightCell(1)}, {6, BlockedCell()}}));
   u.Launch();

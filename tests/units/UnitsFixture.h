@@ -20,6 +20,7 @@
 #include "economy/Collect3D.h"
 #include "economy/CollectionManager.h"
 #include "economy/EconomyPrefabs.h"
+#include "economy/Train.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"
@@ -42,12 +43,18 @@ struct CellSpec {
   float enemyHelth = 0;
 };
 
+struct MillSpec {
+  glm::vec3 position;
+  glm::vec3 size;
+};
+
 struct BoardSpec {
   int width = 4;
   int height = 3;
   int gateCell = -1;  // -1: the last cell but one, left ACTIVE/NONE unless a test fills it
   std::map<int, CellSpec> cells;  // cells not listed are ACTIVE/NONE
   std::string environment = "GRASSLAND1";
+  std::vector<MillSpec> mills;  // their cells must hold TRAIN records
 };
 
 inline std::string LevelJson(const BoardSpec& spec) {
@@ -78,6 +85,12 @@ inline std::string LevelJson(const BoardSpec& spec) {
                 {"camera", {{"position", {1.5, 9.0, -4.5}}, {"lookAt", {1.5, 0.0, 1.0}}, {"fovDegrees", 55.0}}},
                 {"cells", cells},
                 {"home", {{"position", {-3.0, 0.0, -2.0}}, {"indicatorAnchor", {-3.0, 2.0, -2.0}}}}};
+  json mills = json::array();
+  for (const MillSpec& m : spec.mills)
+    mills.push_back({{"position", {m.position.x, m.position.y, m.position.z}},
+                     {"size", {m.size.x, m.size.y, m.size.z}},
+                     {"indicatorAnchor", {m.position.x, m.position.y + 1.8f, m.position.z}}});
+  level["mills"] = mills;
   return level.dump();
 }
 
@@ -191,6 +204,11 @@ class UnitsWorld {
     g->HomeIndicatorPrefab = MakeHomeIndicatorPrefab();
     g->EnemyIndicators = enemyIndicators;
     g->PlayerIndicators = playerIndicators;
+    for (size_t k = 0; k < level.mills.size(); ++k) {
+      const LevelMill& m = level.mills[k];
+      BuildMill(w, static_cast<int>(k), m.position, m.size, m.indicatorAnchor, g->CircleIndicator,
+                MakeMillPanelPrefab(static_cast<int>(k), m.progressTime, m.yield, m.upgradeCost), m.startHealth);
+    }
   }
 };
 
@@ -198,6 +216,7 @@ inline CellSpec KnightCell(int power) { return CellSpec{"OCCUPIED", "PLAYER", po
 inline CellSpec EggCell(int defend = 0, float damage = 0) { return CellSpec{"OCCUPIED", "ENEMY", 0, defend, damage}; }
 inline CellSpec CrystalCell(int defend = 0) { return CellSpec{"OCCUPIED", "CRYSTEL", 0, defend}; }
 inline CellSpec GateCell() { return CellSpec{"OCCUPIED", "GATE"}; }
+inline CellSpec MillCell() { return CellSpec{"OCCUPIED", "TRAIN"}; }
 inline CellSpec BlockedCell() { return CellSpec{"OCCUPIED", "NONE"}; }
 
 }  // namespace unitstest
