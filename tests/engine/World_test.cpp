@@ -288,6 +288,46 @@ TEST(World, QuitNotifiesFlushesAndTearsDown) {
   EXPECT_EQ(w.frameCount(), 0u);
 }
 
+TEST(World, RestartFromInsideAFrameIsSafe) {
+  // The game's restart: a component quits and launches again in the middle of a frame,
+  // from a callback or from a routine. Only the first run restarts.
+  enum Mode { None, FromFrame, FromRoutine };
+  struct Restarter : Component {
+    Mode mode = None;
+    void Restart() {
+      World& w = world();
+      w.Quit();
+      w.Launch(0);
+    }
+    Routine Later() {
+      co_await NextFrame();
+      Restart();
+      co_await NextFrame();
+      ADD_FAILURE() << "resumed after the restart";
+    }
+    void OnStart() override {
+      if (mode == FromRoutine) StartRoutine(Later());
+    }
+    void OnFrame() override {
+      if (mode == FromFrame) Restart();
+    }
+  };
+  for (Mode mode : {FromFrame, FromRoutine}) {
+    World w;
+    int builds = 0;
+    w.RegisterScene(0, [&](World& world) {
+      world.CreateObject("restarter")->AddComponent<Restarter>()->mode = ++builds == 1 ? mode : None;
+    });
+    w.Launch(0);
+    Ref<GameObject> first = w.Find("restarter");
+    for (int i = 0; i < 4; ++i) w.Step(0.016f);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(builds, 2);
+    EXPECT_NE(w.Find("restarter"), nullptr);
+    EXPECT_EQ(w.objectCount(), 1);
+  }
+}
+
 TEST(World, FindByPathAndObjectsInSceneOrder) {
   struct Tag : Component {
     int n = 0;
