@@ -19,7 +19,7 @@ void Component::setEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && go_ && go_->activeInHierarchy() && life_->alive && !removing_;
+  return enabled_ && go_ && go_->activeInHierarchy() && life_->alive && !removing_ && !go_->dying_;
 }
 
 RoutineHandle Component::StartRoutine(Routine r) { return world().StartRoutine(*this, std::move(r)); }

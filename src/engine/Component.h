@@ -30,7 +30,8 @@
 //
 // Destruction (end of frame, after a delay, or DestroyImmediate): the subtree is torn down
 // children first; each object's components get OnDisabled (if they had OnEnabled), then
-// OnDestroyed, in component order. Their routines end and every Ref to them reads empty.
+// OnDestroyed, in component order (siblings can still be found with GetComponent while it
+// runs). Their routines end and every Ref to them reads empty.
 #include <cstdint>
 #include <memory>
 

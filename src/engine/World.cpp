@@ -217,8 +217,7 @@ void World::DestroyNow(GameObject& root) {
   for (GameObject* g : list) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
-      c.removing_ = true;
-      RefreshLive(c);
+      RefreshLive(c);  // the object is dying: OnDisabled if it was enabled
       StopRoutines(c);
       if (c.created_) Guarded(log_, "OnDestroyed", [&] { c.OnDestroyed(); });
     }

@@ -147,6 +147,28 @@ TEST(World, DestroyTakesEffectAtEndOfFrameAndRefsReadEmpty) {
   EXPECT_EQ(w.objectCount(), 1);
 }
 
+TEST(World, SiblingsStayReachableDuringOnDestroyed) {
+  struct Partner : Component {};
+  struct Leaver : Component {
+    bool* sawPartner;
+    bool* stillActive;
+    Leaver(bool* saw, bool* active) : sawPartner(saw), stillActive(active) {}
+    void OnDestroyed() override {
+      *sawPartner = gameObject().GetComponent<Partner>() != nullptr;
+      *stillActive = isActiveAndEnabled();
+    }
+  };
+  World w;
+  bool saw = false, active = true;
+  GameObject* g = w.CreateObject("g");
+  g->AddComponent<Partner>();  // torn down before the leaver
+  g->AddComponent<Leaver>(&saw, &active);
+  w.Destroy(g);
+  w.Step(0.016f);
+  EXPECT_TRUE(saw);
+  EXPECT_FALSE(active);  // a dying component cannot start routines
+}
+
 TEST(World, DelayedAndImmediateDestroy) {
   World w;
   GameObject* later = w.CreateObject("later");
