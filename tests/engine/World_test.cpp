@@ -270,15 +270,28 @@ TEST(World, SceneLoadAtEndOfFrameKeepsPersistentObjects) {
 }
 
 TEST(World, QuitNotifiesFlushesAndTearsDown) {
+  // Flush must come after the components' own saving in OnPause / OnQuit.
   struct CountingPrefs : MemoryPrefs {
-    int flushes = 0;
-    void Flush() override { ++flushes; }
+    int flushes = 0, endFrames = 0;
+    std::vector<std::string> keysAtFlush;
+    void EndFrame() override { ++endFrames; }
+    void Flush() override {
+      ++flushes;
+      keysAtFlush.clear();
+      for (auto& [k, v] : All()) keysAtFlush.push_back(k);
+    }
   };
   struct Q : Component {
     int* quits;
     bool* paused;
-    void OnQuit() override { ++*quits; }
-    void OnPause(bool p) override { *paused = p; }
+    void OnQuit() override {
+      ++*quits;
+      world().prefs().SetInt("quitSaved", 1);
+    }
+    void OnPause(bool p) override {
+      *paused = p;
+      world().prefs().SetInt("pauseSaved", 1);
+    }
   };
   World w;
   auto prefs = std::make_shared<CountingPrefs>();
@@ -292,15 +305,18 @@ TEST(World, QuitNotifiesFlushesAndTearsDown) {
   });
   w.Launch(0);
   w.Step(0.1f);
+  EXPECT_EQ(prefs->endFrames, 1);
   w.Pause(true);
   EXPECT_TRUE(paused);
   EXPECT_EQ(prefs->flushes, 1);
+  EXPECT_EQ(prefs->keysAtFlush, (std::vector<std::string>{"pauseSaved"}));
   w.Pause(false);
   EXPECT_EQ(prefs->flushes, 1);
   Ref<GameObject> q = w.Find("q");
   w.Quit();
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(prefs->flushes, 2);
+  EXPECT_EQ(prefs->keysAtFlush, (std::vector<std::string>{"pauseSaved", "quitSaved"}));
   EXPECT_FALSE(q);
   EXPECT_EQ(w.roots().size(), 0u);
   EXPECT_EQ(w.time(), 0);
