@@ -8,6 +8,7 @@
 
 #include "UiFixture.h"
 #include "board/GameManager.h"
+#include "board/GridHelper.h"
 #include "economy/CollectionManager.h"
 #include "economy/EconomyPrefabs.h"
 #include "economy/Home.h"
@@ -230,25 +231,31 @@ TEST_F(HudTest, KnightCountLeavesOutAKnightThatIsGoing) {
   EXPECT_EQ(ui->Report().knightCount, "2 / 12");
 }
 
-TEST_F(HudTest, ReloadBuildsAFreshHud) {
+TEST_F(HudTest, ResetAndReloadControlsBuildAFreshHud) {
+  int builds = 0;
   world.RegisterScene(1, [&](engine::World& w) {
+    ++builds;
+    w.CreateObject("GridHelper")->AddComponent<GridHelper>();  // an empty board: reset only reloads
     hud = BuildHud(w);
     ui = hud.manager;
   });
   world.Launch(1);
   world.Step(uitest::kDt);
-  UIManager* first = ui;
-  EXPECT_EQ(UIManager::instance, first);
-  ui->ShowSettingDialog();
-  Frames(1);
-  engine::Button* reload =
-      ui->SettingDialog->transform().Find("ReloadBTN")->gameObject().GetComponent<engine::Button>();
-  reload->Click();
-  Frames(1);
-  EXPECT_EQ(world.activeScene(), 1);
-  EXPECT_NE(UIManager::instance, nullptr);
-  EXPECT_EQ(UIManager::instance, ui);
-  EXPECT_EQ(ui->Report().dialog, "none");  // the fresh HUD starts closed
+  for (const char* name : {"ReloadBTN", "ResetBTN"}) {
+    UIManager* before = ui;
+    ASSERT_EQ(UIManager::instance, before);
+    hud.settingsButton->Click();
+    Frames(1);
+    engine::Button* control =
+        ui->SettingDialog->transform().Find(name)->gameObject().GetComponent<engine::Button>();
+    control->Click();
+    Frames(1);
+    EXPECT_EQ(world.activeScene(), 1) << name;
+    EXPECT_NE(ui, before) << name;
+    EXPECT_EQ(UIManager::instance, ui) << name;
+    EXPECT_EQ(ui->Report().dialog, "none") << name;  // the fresh HUD starts closed
+  }
+  EXPECT_EQ(builds, 3);
 }
 
 }  // namespace
