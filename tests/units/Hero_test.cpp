@@ -137,6 +137,29 @@ TEST(HeroDrop, SwapHandsTheJobsOver) {
   EXPECT_EQ(b->HeroState(), HERO_STATE::WORKING);
 }
 
+TEST(HeroDrop, AKnightWalkingInIsNoDropPartnerAndItsReservedCellStaysItsOwn) {
+  UnitsWorld u(Spec({{4, KnightCell(1)}}));
+  u.Launch();
+  Hero* dragged = u.KnightOn(4);
+  u.grid()->PlaceObjectInAvilableCell();  // reserves cell 0 and walks in from the spawn point
+  Hero* walker = nullptr;
+  for (Hero* h : u.Knights())
+    if (h != dragged) walker = h;
+  ASSERT_NE(walker, nullptr);
+  ASSERT_EQ(walker->HeroState(), HERO_STATE::RUN);
+  ASSERT_EQ(u.record(0).GridItem, CELL_ITEM::PLAYER);
+  u.Drag(4, 0);
+  EXPECT_EQ(dragged->CurrentCell, u.cell(1));  // the nearest cell that is really free
+  EXPECT_EQ(walker->CurrentCell, u.cell(0));
+  u.Run(1.5f);
+  EXPECT_EQ(walker->HeroState(), HERO_STATE::IDLE);
+  EXPECT_EQ(walker->CurrentCell, u.cell(0));
+  EXPECT_EQ(walker->HeroPower, 1);
+  EXPECT_EQ(u.record(0).GridType, CELL_GRID_TYPE::OCCUPIED);
+  EXPECT_EQ(u.record(1).GridType, CELL_GRID_TYPE::OCCUPIED);
+  EXPECT_EQ(u.record(1).GridItem, CELL_ITEM::PLAYER);
+}
+
 TEST(HeroDrop, DropsOnTargetsBlockedCellsAndOpenGroundGoToTheNearestFreeCell) {
   struct Case {
     const char* what;
