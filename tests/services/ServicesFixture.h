@@ -1,6 +1,6 @@
 #pragma once
 // A small run for the services tests: a World whose scenes hold only the run managers (and, when asked,
-// a stand-in for the game manager's level-start report), a ServicesRuntime on a fresh data folder, and
+// the game manager, which reports the level start), a ServicesRuntime on a fresh data folder, and
 // helpers to step it at a fixed dt and to read what the packages were asked.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/GameManager.h"
 #include "engine/Clock.h"
 #include "engine/Component.h"
 #include "engine/Prefs.h"
@@ -20,12 +21,6 @@
 #include "services/ServiceEvents.h"
 #include "services/ServicesPrefabs.h"
 #include "services/ServicesRuntime.h"
-
-// Reports the level start when the game scene starts, as the game manager does.
-class LevelStartStandIn : public engine::Component {
- public:
-  void OnStart() override { EventAnalytics::instance->SendLevelStartEvent(1); }
-};
 
 class ServicesTest : public ::testing::Test {
  public:
@@ -63,7 +58,7 @@ class ServicesTest : public ::testing::Test {
     runtime_ = std::make_unique<ServicesRuntime>(*world_, config);
     auto build = [this, levelStart](engine::World& w) {
       BuildRunServices(w, runtime_.get());
-      if (levelStart) w.CreateObject("GameManager")->AddComponent<LevelStartStandIn>();
+      if (levelStart) w.CreateObject("GameManager")->AddComponent<GameManager>();
     };
     world_->RegisterScene(0, build);
     world_->RegisterScene(1, build);
