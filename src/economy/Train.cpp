@@ -85,18 +85,12 @@ void Train::FinishStart() {
   }
 }
 
+// The mill's cells are the candidate cells (item TRAIN, or type TRAIN_WORK) under its locked
+// box, in board order, as the level format defines them. The board's ray probe is not used: it
+// casts from every candidate cell and, on a board with several mills, reports the cells of all.
 void Train::FindTrainCells() {
   TrainCells.clear();
-  if (LockMill) {
-    auto* probe = LockMill->AddComponent<engine::BoxCollider>();
-    probe->size = LockBoxSize;
-    LockMill->transform().setPosition(LockMill->transform().position() + glm::vec3(0, kProbeLift, 0));
-    if (GridHelper::instance) TrainCells = GridHelper::instance->FindTrainCellsFromPos();
-    LockMill->RemoveComponent(probe);
-    LockMill->transform().setPosition(LockMill->transform().position() - glm::vec3(0, kProbeLift, 0));
-  }
-  if (!TrainCells.empty() || !GridHelper::instance) return;
-  // The probe met nothing: take the candidate cells under the locked model's footprint.
+  if (!GridHelper::instance) return;
   const glm::vec3 centre = LockMill ? LockMill->transform().position() : transform().position();
   const glm::vec3 scale = LockMill ? LockMill->transform().lossyScale() : glm::vec3(1.0f);
   const glm::vec3 half = 0.5f * LockBoxSize * glm::abs(scale);

@@ -24,26 +24,24 @@ class Transform;
 
 class Train : public IndicatorHandler {
  public:
-  static constexpr float kProbeLift = 5.0f;
-
   TRAIN_STATE TrainState = PROGRESS;
 
   // ---- editor-set ----
   engine::PrefabRef TrainIndicator;               // the production panel template
   engine::GameObject* TrainIndicatorParent = nullptr;  // "Canvas/EnemyIndicators", found at start
   engine::PrefabRef CircleIndicator;              // the work ring template
-  engine::GameObject* LockMill = nullptr;         // locked model, also the cell probe
+  engine::GameObject* LockMill = nullptr;         // locked model; its box marks the mill's cells
   engine::GameObject* UnlockMill = nullptr;       // working model
   engine::ParticleSystem* DustPS = nullptr;       // dust while knights work
   engine::Transform* m_IndicatorPos = nullptr;    // anchor of ring and panel
-  glm::vec3 LockBoxSize{1.0f};                    // box collider fitted to the locked model
+  glm::vec3 LockBoxSize{1.0f};                    // the locked model's box (w, h, d)
   int MillIndex = 0;                              // the mill's index in the level; names the panel "Mill<k>"
 
   std::vector<Cell*> TrainCells;  // in board order
 
   void OnStart() override;  // the start hook
   void SetHelth(float amount) override;
-  void FindTrainCells();
+  void FindTrainCells();  // the TRAIN / TRAIN_WORK cells under the locked box, in board order
   void ActiveTrains();
   void OnFrame() override;  // work
 

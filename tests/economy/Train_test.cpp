@@ -116,7 +116,9 @@ TEST(Train, StartsFromTheCentreRecord) {
     ASSERT_NE(g.mill(), nullptr);
     EXPECT_FLOAT_EQ(g.mill()->CurrentHelth, c.remaining);
     EXPECT_TRUE(g.mill()->LockMill->activeSelf());
-    if (c.work > 0) EXPECT_NEAR(g.mill()->CurrentIndicator->m_ProgressImage->fill(), 0.7f, 1e-5f);
+    if (c.work > 0) {
+      EXPECT_NEAR(g.mill()->CurrentIndicator->m_ProgressImage->fill(), 0.7f, 1e-5f);
+    }
   }
 }
 
