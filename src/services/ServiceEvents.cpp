@@ -1,6 +1,9 @@
 #include "services/ServiceEvents.h"
 
 namespace {
+// Nobody drains the recorder in the windowed game: keep only the newest entries.
+constexpr size_t kMaxKept = 100'000;
+
 std::vector<nlohmann::json>& Recorded() {
   static std::vector<nlohmann::json> events;
   return events;
@@ -21,7 +24,9 @@ void RecordServiceEvent(const std::string& package, const std::string& call, con
   }
   entry["paramOrder"] = std::move(order);
   for (const auto& [k, v] : extra.items()) entry[k] = v;
-  Recorded().push_back(std::move(entry));
+  auto& recorded = Recorded();
+  if (recorded.size() >= kMaxKept) recorded.erase(recorded.begin(), recorded.begin() + kMaxKept / 10);
+  recorded.push_back(std::move(entry));
 }
 
 std::vector<nlohmann::json> TakeServiceEventList() {

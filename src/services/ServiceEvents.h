@@ -1,6 +1,6 @@
 #pragma once
 // What the game asked of the outside packages, in call order, for the driver's "events" answer.
-// Every local package writes here; the driver drains it.
+// Every local package writes here; the driver drains it. Undrained, only the newest 100,000 are kept.
 #include <string>
 #include <vector>
 
