@@ -30,7 +30,8 @@ constexpr glm::vec4 kPurple{0.56f, 0.36f, 0.95f, 1.0f};
 constexpr glm::vec4 kRed{0.86f, 0.30f, 0.30f, 1.0f};
 constexpr glm::vec4 kGrey{0.36f, 0.40f, 0.50f, 1.0f};
 
-constexpr glm::vec2 kScreen{540, 960};
+// Layout is in pixels of the 540 x 960 portrait reference; full-screen layers take the real screen.
+glm::vec2 Screen(const World& w) { return glm::vec2(w.screenSize()); }
 
 GameObject* Node(World& w, const std::string& name, Transform* parent, glm::vec2 anchor, glm::vec2 pos,
                  glm::vec2 size) {
@@ -70,7 +71,7 @@ Button* MakeButton(World& w, const std::string& name, Transform* parent, glm::ve
 }
 
 Transform* Container(World& w, const std::string& name, Transform* parent) {
-  return &Node(w, name, parent, {0.5f, 0.5f}, {0, 0}, kScreen)->transform();
+  return &Node(w, name, parent, {0.5f, 0.5f}, {0, 0}, Screen(w))->transform();
 }
 
 // A coin or gem counter "<name>" with children "Icon" (where reward flights land) and "Text".
@@ -117,7 +118,7 @@ Button* BuyButton(World& w, Transform* parent, UIManager* hud, bool besideHome) 
 }
 
 void BuildMainPanel(World& w, Transform* canvas, UIManager* hud, HudRefs& refs, bool homeButton) {
-  GameObject* main = Node(w, "MainPanel", canvas, {0.5f, 0.5f}, {0, 0}, kScreen);
+  GameObject* main = Node(w, "MainPanel", canvas, {0.5f, 0.5f}, {0, 0}, Screen(w));
   hud->MainPanel = main;
   Transform* m = &main->transform();
 
@@ -146,7 +147,7 @@ void BuildMainPanel(World& w, Transform* canvas, UIManager* hud, HudRefs& refs, 
 }
 
 void BuildWinPanel(World& w, Transform* canvas, UIManager* hud) {
-  Image* win = Box(w, "WinPanel", canvas, {0.5f, 0.5f}, {0, 0}, kScreen, {0.05f, 0.08f, 0.15f, 0.94f});
+  Image* win = Box(w, "WinPanel", canvas, {0.5f, 0.5f}, {0, 0}, Screen(w), {0.05f, 0.08f, 0.15f, 0.94f});
   hud->WinPanel = &win->gameObject();
   Transform* t = &win->transform();
   Label(w, "WinTitle", t, {0.5f, 0.5f}, {0, 230}, {500, 90}, "VICTORY!", 72, kGold);
@@ -208,7 +209,7 @@ HudRefs BuildHud(World& w, bool withHomeUpgradeButton) {
   HudRefs refs;
   GameObject* canvas = w.CreateObject("Canvas");
   canvas->AddComponent<engine::Canvas>();
-  canvas->AddComponent<RectUI>()->size = kScreen;
+  canvas->AddComponent<RectUI>()->size = Screen(w);
   refs.canvas = canvas;
   auto* hud = canvas->AddComponent<UIManager>();
   refs.manager = hud;
@@ -222,7 +223,7 @@ HudRefs BuildHud(World& w, bool withHomeUpgradeButton) {
   BuildWinPanel(w, c, hud);
 
   // The backdrop takes every press under an open dialog (a button with no listener).
-  Image* backdrop = Box(w, "DialogsPanel", c, {0.5f, 0.5f}, {0, 0}, kScreen, {0.02f, 0.03f, 0.07f, 0.0f});
+  Image* backdrop = Box(w, "DialogsPanel", c, {0.5f, 0.5f}, {0, 0}, Screen(w), {0.02f, 0.03f, 0.07f, 0.0f});
   backdrop->gameObject().AddComponent<Button>();
   hud->DialogsPanel = &backdrop->gameObject();
   backdrop->gameObject().SetActive(false);
@@ -240,9 +241,9 @@ void BuildBootScene(World& w) {
 
   GameObject* canvas = w.CreateObject("Canvas");
   canvas->AddComponent<engine::Canvas>();
-  canvas->AddComponent<RectUI>()->size = kScreen;
+  canvas->AddComponent<RectUI>()->size = Screen(w);
   Transform* c = &canvas->transform();
-  Box(w, "Background", c, {0.5f, 0.5f}, {0, 0}, kScreen, {0.08f, 0.12f, 0.22f, 1.0f});
+  Box(w, "Background", c, {0.5f, 0.5f}, {0, 0}, Screen(w), {0.08f, 0.12f, 0.22f, 1.0f});
   Label(w, "Title", c, {0.5f, 0.5f}, {0, 90}, {520, 100}, "CELLKEEP", 76, kGold);
   Label(w, "Subtitle", c, {0.5f, 0.5f}, {0, 10}, {520, 40}, "Merge knights, guard the gate", 26);
   Label(w, "Loading", c, {0.5f, 0.0f}, {0, 120}, {520, 40}, "Loading...", 26, {0.75f, 0.8f, 0.9f, 1});
