@@ -61,3 +61,5 @@ void Cell::OnPause(bool paused) {
 }
 
 void Cell::OnQuit() { SaveCellData(); }
+
+void Cell::OnDestroyed() { SaveCellData(); }

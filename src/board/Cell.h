@@ -1,6 +1,7 @@
 #pragma once
 // One board square. Owns its record `CellFile` and stores it under "Level_1_<Index>": at once when
-// its type or item is set through Tag/Item, every 2 s by itself, and when the game pauses or quits.
+// its type or item is set through Tag/Item, every 2 s by itself, when the game pauses or quits and
+// when the scene unloads.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ class Cell : public engine::Component {
   void OnFrame() override;  // periodic save
   void OnPause(bool paused) override;
   void OnQuit() override;
+  void OnDestroyed() override;  // a scene reload keeps what was played too
 
  private:
   float timeCounter = 0.0f;

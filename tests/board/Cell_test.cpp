@@ -96,3 +96,15 @@ TEST(Cell, IntegerValueUnderTheKeyIsReplacedToo) {
   EXPECT_EQ(b.cell(1).CellFile.GridType, CELL_GRID_TYPE::INACTIVE);
   ASSERT_TRUE(b.Stored(1));
 }
+
+TEST(Cell, SceneReloadSavesEveryRecord) {
+  BoardWorld b(GridLevel(3, 1));
+  b.Launch();
+  b.Frames(30);
+  b.cell(2).CellFile.EnemyHelth = 9.0f;
+  b.world.ReloadScene();
+  b.Frames(1);
+  EXPECT_EQ(b.Stored(2)->EnemyHelth, 9.0f);
+  b.Frames(1);
+  EXPECT_EQ(b.cell(2).CellFile.EnemyHelth, 9.0f);  // the reloaded board reads it back
+}

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
 #include "units/Hero.h"
 
 namespace {
@@ -93,4 +96,45 @@ TEST(GridHelperQueries, FreeingAndSettlingKeepTheListSortedWithoutDuplicates) {
 
   g.ChangeCellItem(g.m_Cells[6], CELL_ITEM::CRYSTEL);
   EXPECT_EQ(b.Stored(6)->GridItem, CELL_ITEM::CRYSTEL);
+}
+
+// Mill cells are those whose probe ray, from the cell along its own position vector, meets a collider.
+TEST(GridHelperQueries, MillProbeFindsTheCellsWhoseRayMeetsACollider) {
+  LevelFile level = GridLevel(3, 2);
+  SetCell(level, 2, CELL_GRID_TYPE::OCCUPIED, CELL_ITEM::TRAIN);     // at (2, 0, 0): ray towards +x
+  SetCell(level, 3, CELL_GRID_TYPE::TRAIN_WORK, CELL_ITEM::TRAIN);  // at (0, 0, 1): ray towards +z
+  BoardWorld b(level);
+  b.Launch();
+  b.Frames(1);
+  engine::GameObject* lock = b.world.CreateObject("Lock");
+  lock->transform().setPosition({5.0f, 0.0f, 0.0f});
+  lock->AddComponent<engine::BoxCollider>();
+  std::vector<Cell*> found = b.grid().FindTrainCellsFromPos();
+  EXPECT_EQ(Indices(found), (std::vector<int>{2}));
+  EXPECT_TRUE(b.cell(2).gameObject().GetComponent<engine::BoxCollider>()->enabled());
+  EXPECT_TRUE(b.cell(3).gameObject().GetComponent<engine::BoxCollider>()->enabled());
+}
+
+TEST(GridHelperFrame, HeldKnightFollowsThePointerOverTheBoardAndBackQuits) {
+  BoardWorld b(KnightInTheMiddle());
+  b.Launch();
+  b.Frames(2);
+  Hero* knight = b.world.FindObjectOfType<Hero>();
+  ASSERT_NE(knight, nullptr);
+  engine::Camera* cam = b.world.mainCamera();
+  const glm::vec3 target = b.cell(8).Position;
+  const glm::vec3 screen = cam->WorldToScreenPoint(target);
+  b.grid().hero = knight;
+  knight->gameObject().GetComponent<engine::Collider>()->setEnabled(false);
+  b.world.input().pointer = {screen.x, screen.y};
+  b.world.input().held = true;
+  b.world.Step(1.0f / 60.0f);
+  EXPECT_NEAR(knight->transform().position().x, target.x, 0.05f);
+  EXPECT_NEAR(knight->transform().position().z, target.z, 0.05f);
+  EXPECT_TRUE(knight->isFollowIndicator);
+  EXPECT_FALSE(b.world.quitRequested());
+
+  b.world.input().back = true;
+  b.world.Step(1.0f / 60.0f);
+  EXPECT_TRUE(b.world.quitRequested());
 }
