@@ -65,15 +65,20 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
-  return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+  if (cacheEpoch_ != s_epoch) {
+    worldCache_ = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+    cacheEpoch_ = s_epoch;
+  }
+  return worldCache_;
 }
 
 glm::vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPos_) : localPos_;
+  return parent_ ? glm::vec3(localToWorld()[3]) : localPos_;
 }
 
 void Transform::setPosition(glm::vec3 p) {
   localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -83,6 +88,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(glm::quat q) {
   q = glm::normalize(q);
   localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  Touch();
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -92,7 +98,10 @@ glm::vec3 Transform::lossyScale() const {
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(Euler(d)); }
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRot_); }
-void Transform::setLocalEulerAngles(glm::vec3 d) { localRot_ = Euler(d); }
+void Transform::setLocalEulerAngles(glm::vec3 d) {
+  localRot_ = Euler(d);
+  Touch();
+}
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -159,6 +168,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   glm::vec3 scale = lossyScale();
   w.DetachFromParent(*go_);
   parent_ = p;
+  Touch();
   if (p) p->children_.push_back(this);
   else w.roots_.push_back(go_);
   if (keepWorld) {
@@ -166,6 +176,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
     setRotation(rot);
     glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1);
     for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? scale[i] / ps[i] : scale[i];
+    Touch();
   }
   go_->RefreshActive(p ? p->gameObject().activeInHierarchy() : true);
   w.OnHierarchyChanged();

@@ -36,13 +36,13 @@ class Transform {
   glm::vec3 position() const;
   void setPosition(glm::vec3);
   glm::vec3 localPosition() const { return localPos_; }
-  void setLocalPosition(glm::vec3 p) { localPos_ = p; }
+  void setLocalPosition(glm::vec3 p) { localPos_ = p; Touch(); }
   glm::quat rotation() const;
   void setRotation(glm::quat);
   glm::quat localRotation() const { return localRot_; }
-  void setLocalRotation(glm::quat q) { localRot_ = glm::normalize(q); }
+  void setLocalRotation(glm::quat q) { localRot_ = glm::normalize(q); Touch(); }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalScale(glm::vec3 s) { localScale_ = s; Touch(); }
   glm::vec3 lossyScale() const;  // product of the scales up the chain (rotation ignored)
   glm::vec3 eulerAngles() const;  // world, degrees in [0, 360)
   void setEulerAngles(glm::vec3 degrees);
@@ -85,6 +85,13 @@ class Transform {
   glm::vec3 localPos_{0};
   glm::quat localRot_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
+
+  // World matrices are cached until any transform anywhere changes: reads (ray casts, UI layout,
+  // trigger checks) far outnumber writes within a frame phase.
+  static void Touch() { ++s_epoch; }
+  static inline uint64_t s_epoch = 1;
+  mutable uint64_t cacheEpoch_ = 0;
+  mutable glm::mat4 worldCache_{1};
 };
 
 class GameObject {

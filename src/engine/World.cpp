@@ -84,6 +84,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::move(g));
   if (parent) {
     raw->transform_.parent_ = parent;
+    Transform::Touch();
     parent->children_.push_back(&raw->transform_);
     raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
   } else {
@@ -173,6 +174,7 @@ void World::DetachFromParent(GameObject& g) {
     auto& l = t.parent_->children_;
     l.erase(std::remove(l.begin(), l.end(), &t), l.end());
     t.parent_ = nullptr;
+    Transform::Touch();
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &g), roots_.end());
   }
