@@ -1,0 +1,19 @@
+#pragma once
+// The unit primitives a Shape is drawn with: each fits the cube -0.5..0.5 and is scaled by the
+// shape's size. Triangles wind so that cross(b - a, c - a) points out of the surface.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Shape.h"
+
+namespace platform {
+
+struct MeshVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+};
+
+std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind);
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/Renderer.h"
+
+#include "engine/World.h"
+
+namespace platform {
+
+Renderer::Renderer(const std::filesystem::path& fontDir, bool es) : atlas_(fontDir), scene_(es), ui_(es) {}
+
+void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& overlay) {
+  const glm::vec2 logical(world.screenSize());
+  box_ = Letterbox::Fit(drawable, logical);
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawable.x, drawable.y);
+  glClearColor(kBars.r, kBars.g, kBars.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box_.offset.x, box_.offset.y, box_.size.x, box_.size.y);
+  glViewport(box_.offset.x, box_.offset.y, box_.size.x, box_.size.y);
+  glClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  CollectScene(world, draw_);
+  scene_.Draw(world, draw_);
+
+  UiPainter painter(&atlas_, box_.scale);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    painter.Clear();
+    PaintCanvases(draw_.canvases, painter);
+    if (overlay) overlay(painter);
+    if (!painter.atlasFull()) break;
+    atlas_.Clear();  // the strings of this frame alone fit: render them afresh
+  }
+  ui_.Draw(painter, logical, atlas_.texture());
+  glDisable(GL_SCISSOR_TEST);
+
+  stats_.shapes = draw_.shapeCount();
+  stats_.particles = draw_.particles.size();
+  stats_.uiVertices = painter.vertices().size();
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 drawable) const {
+  if (drawable.x <= 0 || drawable.y <= 0) return {};
+  std::vector<uint8_t> rgba(static_cast<size_t>(drawable.x) * drawable.y * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, drawable.x, drawable.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  std::vector<uint8_t> rgb(static_cast<size_t>(drawable.x) * drawable.y * 3);
+  for (int y = 0; y < drawable.y; ++y) {
+    const uint8_t* src = rgba.data() + static_cast<size_t>(drawable.y - 1 - y) * drawable.x * 4;
+    uint8_t* dst = rgb.data() + static_cast<size_t>(y) * drawable.x * 3;
+    for (int x = 0; x < drawable.x; ++x) {
+      dst[x * 3] = src[x * 4];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  return rgb;
+}
+
+}  // namespace platform

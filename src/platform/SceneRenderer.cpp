@@ -1,0 +1,311 @@
+#include "platform/SceneRenderer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Particles.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/AnimationPose.h"
+#include "platform/Meshes.h"
+
+namespace platform {
+
+namespace {
+
+const char* kShapeVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iN0;
+layout(location = 7) in vec4 iN1;
+layout(location = 8) in vec4 iN2;
+layout(location = 9) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+  vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
+  vColor = iColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kShapeFs = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uSun;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uEye - vWorld);
+  if (dot(n, v) < 0.0) n = -n;  // flat quads are seen from both sides
+  float sun = max(dot(n, uSun), 0.0);
+  vec3 sky = mix(vec3(0.50, 0.46, 0.50), vec3(0.70, 0.76, 0.86), 0.5 + 0.5 * n.y);
+  vec3 c = vColor.rgb * (sky * 0.72 + vec3(1.0, 0.95, 0.86) * sun * 0.52);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  c += vec3(0.10, 0.11, 0.13) * rim;
+  fragColor = vec4(min(c, vec3(1.0)), vColor.a);
+}
+)";
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentre;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec4 c = uView * vec4(iCentre.xyz, 1.0);
+  c.xy += aCorner * iCentre.w;
+  vCorner = aCorner;
+  vColor = iColor;
+  gl_Position = uProj * c;
+}
+)";
+
+const char* kParticleFs = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner) * 2.0;
+  float a = smoothstep(1.0, 0.35, r);
+  vec3 c = mix(vColor.rgb, vec3(1.0), smoothstep(0.5, 0.0, r) * 0.6);
+  fragColor = vec4(c, vColor.a * a);
+}
+)";
+
+// A stable 0..1 number for a pointer and an index (particle directions, animation phases).
+float Hash01(uintptr_t p, uint32_t i) {
+  uint64_t x = static_cast<uint64_t>(p) * 0x9E3779B97F4A7C15ull + i * 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 31;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 29;
+  return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+ShapeInstance Instance(const glm::mat4& model, glm::vec4 color) {
+  ShapeInstance s;
+  s.model = model;
+  glm::mat3 n = glm::mat3(model);
+  const float det = glm::determinant(n);
+  n = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(n)) : glm::mat3(1);
+  s.normal0 = glm::vec4(n[0], 0);
+  s.normal1 = glm::vec4(n[1], 0);
+  s.normal2 = glm::vec4(n[2], 0);
+  s.color = color;
+  return s;
+}
+
+void Burst(const engine::ParticleSystem& ps, glm::vec3 origin, std::vector<ParticleInstance>& out) {
+  const float life = ps.duration > 0 ? ps.duration : 1.0f;
+  const float k = std::fmod(ps.time(), life) / life;  // 0..1 through the burst
+  const uintptr_t seed = reinterpret_cast<uintptr_t>(&ps) + static_cast<uintptr_t>(ps.playCount());
+  constexpr int kCount = 18;
+  for (int i = 0; i < kCount; ++i) {
+    const float a = Hash01(seed, i * 3) * 6.2831853f;
+    const float up = 0.3f + 0.7f * Hash01(seed, i * 3 + 1);
+    const float speed = 1.2f + 1.4f * Hash01(seed, i * 3 + 2);
+    const glm::vec3 dir = glm::normalize(glm::vec3(std::cos(a), up * 1.6f, std::sin(a)));
+    const float t = k * life;
+    glm::vec3 p = origin + dir * speed * t * (1.0f - 0.45f * k);
+    p.y -= 1.2f * t * t;
+    const float size = 0.22f * (1.0f - k) + 0.05f;
+    glm::vec4 c = ps.color;
+    c.a *= (1.0f - k * k);
+    out.push_back({glm::vec4(p, size), c});
+  }
+}
+
+struct Walker {
+  SceneDraw& out;
+  double time;
+
+  void Visit(engine::GameObject& go, const glm::mat4& pose) {
+    if (!go.activeSelf() || go.destroyed()) return;
+    glm::mat4 here = pose;
+    bool canvas = false;
+    for (int i = 0; i < go.componentCount(); ++i) {
+      engine::Component* c = go.component(i);
+      if (!c->enabled()) continue;
+      if (auto* shape = dynamic_cast<engine::Shape*>(c)) {
+        (void)shape;  // drawn below, once the object's own animator pose is known
+      } else if (auto* anim = dynamic_cast<engine::Animator*>(c)) {
+        const glm::mat4 w = go.transform().localToWorld();
+        const float phase = Hash01(reinterpret_cast<uintptr_t>(anim), 7);
+        here = here * w * PoseMatrix(PoseOf(*anim, time, phase)) * glm::inverse(w);
+      } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(c)) {
+        if (ps->IsPlaying()) Burst(*ps, glm::vec3(here * glm::vec4(go.transform().position(), 1)), out.particles);
+      } else if (auto* cv = dynamic_cast<engine::Canvas*>(c)) {
+        out.canvases.push_back(cv);
+        canvas = true;
+      }
+    }
+    if (canvas) return;  // the interface is drawn in its own pass
+    for (int i = 0; i < go.componentCount(); ++i) {
+      auto* shape = dynamic_cast<engine::Shape*>(go.component(i));
+      if (!shape || !shape->enabled() || shape->color.a <= 0.002f) continue;
+      const glm::mat4 model = here * go.transform().localToWorld() * glm::scale(glm::mat4(1), shape->size);
+      const int kind = static_cast<int>(shape->kind);
+      if (kind < 0 || kind >= SceneDraw::kKinds) continue;
+      auto& list = shape->color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
+      list.push_back(Instance(model, shape->color));
+    }
+    engine::Transform& t = go.transform();
+    for (int i = 0; i < t.childCount(); ++i) Visit(t.child(i)->gameObject(), here);
+  }
+};
+
+}  // namespace
+
+void SceneDraw::Clear() {
+  for (auto& v : opaque) v.clear();
+  for (auto& v : blended) v.clear();
+  particles.clear();
+  canvases.clear();
+}
+
+size_t SceneDraw::shapeCount() const {
+  size_t n = 0;
+  for (auto& v : opaque) n += v.size();
+  for (auto& v : blended) n += v.size();
+  return n;
+}
+
+void CollectScene(engine::World& world, SceneDraw& out) {
+  out.Clear();
+  Walker w{out, world.time()};
+  const std::vector<engine::GameObject*> roots = world.roots();
+  for (engine::GameObject* r : roots) w.Visit(*r, glm::mat4(1));
+}
+
+SceneRenderer::SceneRenderer(bool es)
+    : shapes_(kShapeVs, kShapeFs, es), particles_(kParticleVs, kParticleFs, es) {
+  glGenBuffers(1, &instances_);
+  for (int k = 0; k < SceneDraw::kKinds; ++k) {
+    const std::vector<MeshVertex> mesh = BuildMesh(static_cast<engine::ShapeKind>(k));
+    count_[k] = static_cast<GLsizei>(mesh.size());
+    glGenVertexArrays(1, &vao_[k]);
+    glBindVertexArray(vao_[k]);
+    glGenBuffers(1, &mesh_[k]);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh_[k]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    for (int a = 0; a < 8; ++a) {
+      glEnableVertexAttribArray(2 + a);
+      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(a * 16)));
+      glVertexAttribDivisor(2 + a, 1);
+    }
+  }
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  glGenBuffers(1, &particleQuad_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &particleBuf_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuf_);
+  for (int a = 0; a < 2; ++a) {
+    glEnableVertexAttribArray(1 + a);
+    glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(a * 16)));
+    glVertexAttribDivisor(1 + a, 1);
+  }
+  glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+  glDeleteVertexArrays(SceneDraw::kKinds, vao_.data());
+  glDeleteBuffers(SceneDraw::kKinds, mesh_.data());
+  glDeleteBuffers(1, &instances_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteBuffers(1, &particleQuad_);
+  glDeleteBuffers(1, &particleBuf_);
+}
+
+void SceneRenderer::DrawBatch(int kind, const std::vector<ShapeInstance>& items) {
+  if (items.empty()) return;
+  glBindVertexArray(vao_[kind]);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(ShapeInstance)), items.data(),
+               GL_STREAM_DRAW);
+  const bool flat = kind == static_cast<int>(engine::ShapeKind::Quad);
+  if (flat) glDisable(GL_CULL_FACE);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, count_[kind], static_cast<GLsizei>(items.size()));
+  if (flat) glEnable(GL_CULL_FACE);
+}
+
+bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
+  engine::Camera* cam = world.mainCamera();
+  if (!cam) return false;
+  const glm::mat4 view = cam->viewMatrix();
+  const glm::mat4 proj = cam->projectionMatrix();
+  const glm::mat4 viewProj = proj * view;
+  const glm::vec3 eye = cam->transform().position();
+  const glm::vec3 sun = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.40f));
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  // The camera's projection flips z, so outward faces wind clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  shapes_.Use();
+  glUniformMatrix4fv(shapes_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(shapes_.uniform("uSun"), 1, glm::value_ptr(sun));
+  glUniform3fv(shapes_.uniform("uEye"), 1, glm::value_ptr(eye));
+  for (int k = 0; k < SceneDraw::kKinds; ++k) DrawBatch(k, scene.opaque[k]);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (int k = 0; k < SceneDraw::kKinds; ++k) DrawBatch(k, scene.blended[k]);
+
+  if (!scene.particles.empty()) {
+    glDisable(GL_CULL_FACE);
+    particles_.Use();
+    glUniformMatrix4fv(particles_.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(particles_.uniform("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuf_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.particles.size() * sizeof(ParticleInstance)),
+                 scene.particles.data(), GL_STREAM_DRAW);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(scene.particles.size()));
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// The world as the main camera sees it: every active Shape with its object's world transform
+// (posed by an Animator above it), lit by one sun and a soft sky, and the particle bursts
+// playing. Shapes of a kind draw in one instanced call.
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Shape.h"
+#include "platform/GlApi.h"
+#include "platform/ShaderProgram.h"
+
+namespace engine {
+class World;
+class GameObject;
+class Canvas;
+}  // namespace engine
+
+namespace platform {
+
+struct ShapeInstance {
+  glm::mat4 model;
+  glm::vec4 normal0, normal1, normal2;  // columns of the normal matrix
+  glm::vec4 color;
+};
+
+struct ParticleInstance {
+  glm::vec4 centre;  // xyz world, w size in world units
+  glm::vec4 color;
+};
+
+// What one walk over the scene found to draw.
+struct SceneDraw {
+  static constexpr int kKinds = 6;
+  std::array<std::vector<ShapeInstance>, kKinds> opaque;
+  std::array<std::vector<ShapeInstance>, kKinds> blended;
+  std::vector<ParticleInstance> particles;
+  std::vector<engine::Canvas*> canvases;  // scene order
+  void Clear();
+  size_t shapeCount() const;
+};
+
+// Walks the scene: active objects only, shapes posed by their nearest animators.
+void CollectScene(engine::World& world, SceneDraw& out);
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(bool es);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws into the current viewport; false when the scene has no camera.
+  bool Draw(engine::World& world, const SceneDraw& scene);
+
+ private:
+  void DrawBatch(int kind, const std::vector<ShapeInstance>& items);
+
+  ShaderProgram shapes_, particles_;
+  std::array<GLuint, SceneDraw::kKinds> vao_{}, mesh_{};
+  std::array<GLsizei, SceneDraw::kKinds> count_{};
+  GLuint instances_ = 0;
+  GLuint particleVao_ = 0, particleQuad_ = 0, particleBuf_ = 0;
+};
+
+}  // namespace platform

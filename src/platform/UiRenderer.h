@@ -1,0 +1,35 @@
+#pragma once
+// The interface: canvases by sortOrder (then scene order), their objects in scene order, later on
+// top. Images (colour, sprite look, fills), Texts, and Buttons dimmed while not interactable.
+#include <vector>
+
+#include "platform/GlApi.h"
+#include "platform/ShaderProgram.h"
+#include "platform/UiPainter.h"
+
+namespace engine {
+class Canvas;
+class GameObject;
+}  // namespace engine
+
+namespace platform {
+
+// Fills the painter from the canvases (as CollectScene found them).
+void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& painter);
+
+class UiRenderer {
+ public:
+  explicit UiRenderer(bool es);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Draws the painter's vertices in the current viewport, which shows logical (0,0)-(logical).
+  void Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAtlas);
+
+ private:
+  ShaderProgram program_;
+  GLuint vao_ = 0, buffer_ = 0;
+};
+
+}  // namespace platform
