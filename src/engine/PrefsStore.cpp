@@ -59,7 +59,14 @@ PrefsStore::PrefsStore(fs::path dataDir, LogFn log, PrefsStoreOptions options)
     OpenDb(true);
   }
   DeliverLog();
-  if (options_.backgroundWriter) writer_ = std::thread([this] { WriterLoop(); });
+  if (options_.backgroundWriter) {
+    checkpointer_ = std::make_unique<StoreCheckpointer>(file_);
+    writer_ = std::thread([this] { WriterLoop(); });
+    // A new thread may wait long for its first slice on a busy device; pay that here, at start,
+    // rather than with the first frames' commits.
+    std::unique_lock lk(mu_);
+    cv_.wait(lk, [this] { return writerRunning_; });
+  }
 }
 
 PrefsStore::~PrefsStore() {
@@ -69,6 +76,7 @@ PrefsStore::~PrefsStore() {
   }
   cv_.notify_all();
   if (writer_.joinable()) writer_.join();
+  checkpointer_.reset();
   {
     std::lock_guard lk(mu_);
     SealLocked();
@@ -311,7 +319,6 @@ void PrefsStore::Flush() {
     if (db_.Backup(tmp, err)) fs::rename(tmp, backupFile(), ec);
     else ec = std::make_error_code(std::errc::io_error);
     std::lock_guard lk(mu_);
-    walDirty_ = false;
     if (ec) LogLocked("store: backup to " + backupFile().string() + " failed (" +
                       (err.empty() ? ec.message() : err) + ")");
     else ++backups_;
@@ -346,7 +353,8 @@ bool PrefsStore::CommitPending(bool force) {
   if (ok) {
     ++commits_;
     rows_ += rows;
-    walDirty_ = true;
+    // Checkpoint by log size: each one lets the next commit restart the log, which syncs the disk.
+    if (checkpointer_ && db_.walPages() >= kCheckpointPages) checkpointer_->Request();
     if (failing_.exchange(false)) LogLocked("store: writes reach " + file_.string() + " again");
   } else {
     ++failed_;
@@ -376,32 +384,22 @@ bool PrefsStore::CommitPending(bool force) {
 
 void PrefsStore::WriterLoop() {
   std::unique_lock lk(mu_);
+  writerRunning_ = true;
+  cv_.notify_all();
   while (!stop_) {
     auto now = Clock::now();
     if (!dirty_.empty() && now - dirtySince_ >= kSealAfter) SealLocked();
     auto commitAt = lastAttempt_ + (failing_ ? kRetryInterval : kMinCommitInterval);
     bool commitWanted = !pending_.empty() || !dbOpen_;
-    auto checkpointAt = lastCheckpoint_ + kCheckpointInterval;
-    bool commitDue = commitWanted && now >= commitAt;
-    bool checkpointDue = walDirty_ && now >= checkpointAt;
-    if (commitDue || checkpointDue) {
+    if (commitWanted && now >= commitAt) {
       lk.unlock();
-      if (commitDue) CommitPending(false);
-      if (checkpointDue) {
-        std::lock_guard g(dbMu_);
-        if (db_.Checkpoint(false)) ++checkpoints_;
-      }
+      CommitPending(false);
       lk.lock();
-      if (checkpointDue) {
-        walDirty_ = false;
-        lastCheckpoint_ = now;
-      }
       continue;
     }
     auto wakeAt = Clock::time_point::max();
     if (commitWanted) wakeAt = std::min(wakeAt, commitAt);
     if (!dirty_.empty()) wakeAt = std::min(wakeAt, dirtySince_ + kSealAfter);
-    if (walDirty_) wakeAt = std::min(wakeAt, checkpointAt);
     writerWakeAt_ = wakeAt;
     if (wakeAt == Clock::time_point::max()) cv_.wait(lk);
     else cv_.wait_until(lk, wakeAt);
@@ -410,7 +408,8 @@ void PrefsStore::WriterLoop() {
 }
 
 PrefsStoreStats PrefsStore::stats() const {
-  return {commits_.load(), rows_.load(), failed_.load(), checkpoints_.load(), backups_.load()};
+  return {commits_.load(), rows_.load(), failed_.load(),
+          checkpoints_.load() + (checkpointer_ ? checkpointer_->done() : 0), backups_.load()};
 }
 
 void PrefsStore::SetMaxPageCount(int pages) {

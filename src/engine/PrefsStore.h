@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "engine/Prefs.h"
+#include "engine/StoreCheckpointer.h"
 #include "engine/StoreDb.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ class PrefsStore : public Prefs {
   // Writes nobody closed with EndFrame (the driver between frames) are sealed as a frame after this.
   static constexpr std::chrono::milliseconds kSealAfter{25};
   static constexpr std::chrono::milliseconds kRetryInterval{100};
-  static constexpr std::chrono::seconds kCheckpointInterval{1};
+  static constexpr int kCheckpointPages = 1000;  // of the write-ahead log
 
   // The log callback is only ever called on the threads that call the store, never the writer's.
   explicit PrefsStore(std::filesystem::path dataDir, LogFn log = {}, PrefsStoreOptions options = {});
@@ -103,8 +104,8 @@ class PrefsStore : public Prefs {
   StoreBatch pending_;                        // sealed frames not yet committed, merged
   uint64_t gen_ = 1;                          // bumped whenever pending_ is taken
   std::vector<std::string> logQueue_;
-  bool stop_ = false, dbOpen_ = false, walDirty_ = false;
-  Clock::time_point lastAttempt_{}, lastCheckpoint_{};
+  bool stop_ = false, dbOpen_ = false, writerRunning_ = false;
+  Clock::time_point lastAttempt_{};
   Clock::time_point writerWakeAt_ = Clock::time_point::min();  // min: the writer is busy or absent
   std::condition_variable cv_;
 
@@ -112,6 +113,7 @@ class PrefsStore : public Prefs {
   StoreDb db_;
   std::atomic<bool> failing_{false};
   std::atomic<uint64_t> commits_{0}, rows_{0}, failed_{0}, checkpoints_{0}, backups_{0};
+  std::unique_ptr<StoreCheckpointer> checkpointer_;  // with the writer thread only
 
   std::thread writer_;
 };

@@ -49,6 +49,13 @@ StoreDb::OpenResult StoreDb::Open(const std::filesystem::path& file,
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_, 1);
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        static_cast<StoreDb*>(self)->walPages_ = pages;
+        return SQLITE_OK;
+      },
+      this);
   sqlite3_busy_timeout(db_, 200);
 
   // Commits go to the log file; checkpoints only when we ask (background thread, pause).
@@ -114,6 +121,9 @@ bool StoreDb::Prepare(bool createTable, std::string& error) {
     error = Error();
     return false;
   }
+  // Starting a fresh log syncs the disk once: do it now, at open, not with the first frame.
+  std::string ignored;
+  Exec("PRAGMA user_version=1", ignored);
   return true;
 }
 

@@ -42,6 +42,7 @@ class StoreDb {
   // A consistent copy of the whole store at `to` (overwritten).
   bool Backup(const std::filesystem::path& to, std::string& error);
 
+  int walPages() const { return walPages_; }  // pages in the write-ahead log after the last commit
   bool SetMaxPageCount(int pages);
   int PageCount();
 
@@ -52,6 +53,7 @@ class StoreDb {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* del_ = nullptr;
+  int walPages_ = 0;
 };
 
 }  // namespace engine

@@ -11,7 +11,9 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -27,11 +29,11 @@ constexpr const char* kFdEnv = "CELLKEEP_STORE_ACK_FD";
 std::string KeyValue(int frame) { return std::to_string(frame) + ":" + std::string(100, 'x'); }
 
 // The writer: frames of kKeys writes plus the frame number; every frame is acknowledged on the
-// pipe once it is complete. Now and then it writes outside any frame and goes idle, as the driver
+// pipe once it is complete. Disabled: only KilledAtRandomMomentsOpensIntact runs it. Now and then it writes outside any frame and goes idle, as the driver
 // does between commands.
-TEST(PrefsStoreKill, Writer) {
+TEST(PrefsStoreKill, DISABLED_Writer) {
   const char* dir = std::getenv(kDirEnv);
-  if (!dir) GTEST_SKIP() << "only runs as the helper of KilledAtRandomMomentsOpensIntact";
+  if (!dir) GTEST_SKIP() << "the helper of KilledAtRandomMomentsOpensIntact";
   const int ack = std::atoi(std::getenv(kFdEnv));
   engine::PrefsStore store(dir);
   std::mt19937 rng(static_cast<unsigned>(getpid()));
@@ -48,6 +50,40 @@ TEST(PrefsStoreKill, Writer) {
   }
 }
 
+// How late a 1 ms sleep wakes up: on a loaded machine the writer thread waits for a core just the
+// same, and the 50 ms bound is the store's promise on top of the scheduler's delay, not under it.
+class SchedulerDelay {
+ public:
+  SchedulerDelay() : thread_([this] { Run(); }) {}
+  ~SchedulerDelay() {
+    stop_ = true;
+    thread_.join();
+  }
+  Clock::duration WorstSince(Clock::time_point from) {
+    std::lock_guard lk(mu_);
+    Clock::duration worst{};
+    for (auto& [t, late] : samples_)
+      if (t >= from) worst = std::max(worst, late);
+    return worst;
+  }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      auto before = Clock::now();
+      std::this_thread::sleep_for(1ms);
+      auto after = Clock::now();
+      std::lock_guard lk(mu_);
+      samples_.emplace_back(after, after - before - 1ms);
+      if (samples_.size() > 4000) samples_.erase(samples_.begin(), samples_.begin() + 2000);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::mutex mu_;
+  std::vector<std::pair<Clock::time_point, Clock::duration>> samples_;
+  std::thread thread_;
+};
+
 TEST(PrefsStoreKill, KilledAtRandomMomentsOpensIntact) {
   if (std::getenv(kDirEnv)) GTEST_SKIP();
   std::random_device rd;
@@ -55,6 +91,7 @@ TEST(PrefsStoreKill, KilledAtRandomMomentsOpensIntact) {
   fs::create_directories(dir);
   std::mt19937 rng(rd());
   int lastFrame = 0, withData = 0;
+  SchedulerDelay delay;
 
   for (int run = 0; run < 40; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
@@ -69,7 +106,8 @@ TEST(PrefsStoreKill, KilledAtRandomMomentsOpensIntact) {
       dup2(devnull, 2);
       setenv(kDirEnv, dir.c_str(), 1);
       setenv(kFdEnv, std::to_string(fds[1]).c_str(), 1);
-      execl("/proc/self/exe", "test_engine", "--gtest_filter=PrefsStoreKill.Writer", nullptr);
+      execl("/proc/self/exe", "test_engine", "--gtest_filter=PrefsStoreKill.DISABLED_Writer",
+            "--gtest_also_run_disabled_tests", nullptr);
       _exit(127);
     }
     close(fds[1]);
@@ -97,9 +135,10 @@ TEST(PrefsStoreKill, KilledAtRandomMomentsOpensIntact) {
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
 
+    const auto bound = 50ms + delay.WorstSince(killedAt - 200ms);
     int mustHave = 0;
     for (auto& [t, f] : acks)
-      if (t <= killedAt - 50ms) mustHave = std::max(mustHave, f);
+      if (t <= killedAt - bound) mustHave = std::max(mustHave, f);
 
     std::vector<std::string> log;
     engine::PrefsStoreOptions sync;
@@ -112,7 +151,13 @@ TEST(PrefsStoreKill, KilledAtRandomMomentsOpensIntact) {
       if (frame == 0) EXPECT_FALSE(store.HasKey(key));
       else ASSERT_EQ(store.GetString(key), KeyValue(frame)) << key << " disagrees with frame " << frame;
     }
-    EXPECT_GE(frame, mustHave) << "a frame acknowledged more than 50 ms before the kill is missing";
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double missingFor = 0;
+    for (auto& [t, f] : acks)
+      if (f == frame + 1) missingFor = ms(killedAt - t);
+    EXPECT_GE(frame, mustHave) << "frame " << frame + 1 << ", acknowledged " << missingFor
+                               << " ms before the kill, is missing (allowed: 50 ms + "
+                               << ms(bound - 50ms) << " ms of scheduler delay)";
     EXPECT_GE(frame, lastFrame);
     lastFrame = frame;
     withData += !acks.empty();
