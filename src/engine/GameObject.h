@@ -89,6 +89,11 @@ class Transform {
   // World matrices are cached until any transform anywhere changes: reads (ray casts, UI layout,
   // trigger checks) far outnumber writes within a frame phase.
   static void Touch() { ++s_epoch; }
+
+ public:
+  static uint64_t Epoch() { return s_epoch; }  // changes whenever any transform changes
+
+ private:
   static inline uint64_t s_epoch = 1;
   mutable uint64_t cacheEpoch_ = 0;
   mutable glm::mat4 worldCache_{1};

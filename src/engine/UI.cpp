@@ -26,11 +26,31 @@ const Canvas* CanvasOf(GameObject& go) {
 
 // ---- RectUI
 
+bool RectUI::IsCanvas() const {
+  if (isCanvas_ < 0) isCanvas_ = ObjectOf(*this).GetComponent<Canvas>() ? 1 : 0;
+  return isCanvas_ == 1;
+}
+
 ScreenRect RectUI::parentRect() const {
-  for (Transform* t = ObjectOf(*this).transform().parent(); t; t = t->parent()) {
+  Transform* parent = ObjectOf(*this).transform().parent();
+  // The direct parent's RectUI or Canvas is looked up once per parent.
+  if (parent && parent == parentOwner_) {
+    if (parentIsCanvas_) return WholeScreen(*this);
+    if (parentRectUI_) return parentRectUI_->screenRect();
+  }
+  parentOwner_ = nullptr;
+  parentRectUI_ = Ref<RectUI>();
+  parentIsCanvas_ = false;
+  for (Transform* t = parent; t; t = t->parent()) {
     GameObject& go = t->gameObject();
-    if (go.GetComponent<Canvas>()) return WholeScreen(*this);
-    if (auto* r = go.GetComponent<RectUI>()) return r->screenRect();
+    if (go.GetComponent<Canvas>()) {
+      if (t == parent) parentOwner_ = parent, parentIsCanvas_ = true;
+      return WholeScreen(*this);
+    }
+    if (auto* r = go.GetComponent<RectUI>()) {
+      if (t == parent) parentOwner_ = parent, parentRectUI_ = Ref<RectUI>(r);
+      return r->screenRect();
+    }
   }
   return WholeScreen(*this);
 }
@@ -48,14 +68,30 @@ void RectUI::writeTransform(glm::vec2 p) const {
 // Reconciles the fields and the Transform and returns the pivot pixel. Each level asks its
 // parent once, so a deep tree costs its depth, not more.
 glm::vec2 RectUI::syncPivot() const {
-  if (ObjectOf(*this).GetComponent<Canvas>()) {  // the canvas is the screen
+  if (IsCanvas()) {  // the canvas is the screen
     ScreenRect s = WholeScreen(*this);
     return s.min + pivot * s.size;
   }
   auto* self = const_cast<RectUI*>(this);
   Transform& tr = ObjectOf(*this).transform();
-  glm::vec3 before = tr.position();
+  const glm::vec3 before = tr.position();
   ScreenRect parent = parentRect();  // syncs the parents first, which may carry us along
+  if (synced_ && memoEpoch_ == Transform::Epoch() && memoAnchored_ == anchoredPosition && memoAnchor_ == anchor &&
+      memoParent_.min == parent.min && memoParent_.size == parent.size && tr.parent() == lastParent_)
+    return memoPivot_;
+  const glm::vec2 p = syncPivotSlow(parent, before);
+  memoEpoch_ = Transform::Epoch();
+  memoAnchored_ = anchoredPosition;
+  memoAnchor_ = anchor;
+  memoParent_ = parent;
+  memoPivot_ = p;
+  (void)self;
+  return p;
+}
+
+glm::vec2 RectUI::syncPivotSlow(ScreenRect parent, glm::vec3 before) const {
+  auto* self = const_cast<RectUI*>(this);
+  Transform& tr = ObjectOf(*this).transform();
   glm::vec2 anchorPoint = parent.min + anchor * parent.size;
   if (synced_ && tr.parent() != lastParent_) {
     // a new parent: keep the screen point we had, whatever the new parent did meanwhile
@@ -86,14 +122,14 @@ void RectUI::OnAfterFrame() { Sync(); }
 glm::vec2 RectUI::pivotPosition() const { return syncPivot(); }
 
 void RectUI::setPivotPosition(glm::vec2 pixel) {
-  if (ObjectOf(*this).GetComponent<Canvas>()) return;
+  if (IsCanvas()) return;
   ScreenRect parent = parentRect();
   anchoredPosition = pixel - (parent.min + anchor * parent.size);
   writeTransform(pixel);
 }
 
 ScreenRect RectUI::screenRect() const {
-  if (ObjectOf(*this).GetComponent<Canvas>()) return WholeScreen(*this);
+  if (IsCanvas()) return WholeScreen(*this);
   glm::vec2 p = syncPivot();
   return {p - pivot * size, size};
 }

@@ -21,6 +21,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -64,11 +65,22 @@ class RectUI : public Component {
  private:
   ScreenRect parentRect() const;
   glm::vec2 syncPivot() const;
+  glm::vec2 syncPivotSlow(ScreenRect parent, glm::vec3 before) const;
   void writeTransform(glm::vec2 pivotPixel) const;
   mutable bool synced_ = false;
   mutable glm::vec3 lastWorld_{0};
   mutable glm::vec2 lastAnchored_{0};
   mutable const Transform* lastParent_ = nullptr;
+  // Layout memo: the pivot stays valid while no transform changed, the own fields are as they
+  // were and the parent's rect is the same. Most UI stands still for most frames.
+  mutable uint64_t memoEpoch_ = 0;
+  mutable glm::vec2 memoPivot_{0}, memoAnchored_{0}, memoAnchor_{0};
+  mutable ScreenRect memoParent_;
+  mutable int isCanvas_ = -1;  // -1 not yet known
+  mutable const Transform* parentOwner_ = nullptr;  // the transform the two lookups below belong to
+  mutable Ref<RectUI> parentRectUI_;
+  mutable bool parentIsCanvas_ = false;
+  bool IsCanvas() const;
 };
 
 enum class TextAlign { Left, Center, Right };
