@@ -32,8 +32,11 @@ void Cell::SaveCellData() {
 void Cell::LoadData() {
   engine::Prefs& prefs = world().prefs();
   const std::string key = Key();
-  if (!prefs.HasKey(key)) return;
-  if (auto rec = ParseCellData(prefs.GetString(key))) {
+  // One store query for a present key (the common case at load); the sentinel is no record text.
+  static const std::string kAbsent(1, '\0');
+  const std::string text = prefs.GetString(key, kAbsent);
+  if (text == kAbsent && !prefs.HasKey(key)) return;
+  if (auto rec = ParseCellData(text)) {
     CellFile = *rec;
     return;
   }
