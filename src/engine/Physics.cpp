@@ -1,5 +1,7 @@
 #include "engine/Physics.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -178,13 +180,34 @@ void CheckTriggers(World& world) {
 
   struct Enter { Ref<Collider> trigger, other; };
   std::vector<Enter> enters;
-  for (Collider* t : live) {
+  bool anyTrigger = false;
+  for (Collider* c : live) anyTrigger = anyTrigger || c->isTrigger;
+  if (!anyTrigger) return;
+  // A bounding sphere per collider, once per step: most pairs are far apart and need no exact test.
+  std::vector<glm::vec4> bounds(live.size());
+  for (size_t i = 0; i < live.size(); ++i) {
+    Collider* c = live[i];
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+      WorldBox b = box->worldBox();
+      bounds[i] = glm::vec4(b.center, glm::length(b.half));
+    } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+      bounds[i] = glm::vec4(sphere->worldCenter(), sphere->worldRadius());
+    } else {
+      bounds[i] = glm::vec4(c->worldCenter(), INFINITY);
+    }
+  }
+  for (size_t ti = 0; ti < live.size(); ++ti) {
+    Collider* t = live[ti];
     if (!t->isTrigger) continue;
     std::vector<Ref<Collider>> now;
-    for (Collider* c : live) {
+    for (size_t ci = 0; ci < live.size(); ++ci) {
+      Collider* c = live[ci];
       if (c == t || &c->gameObject() == &t->gameObject()) continue;
       // two triggers form one pair, kept by the lower address
       if (c->isTrigger && !std::less<Collider*>()(t, c)) continue;
+      const float reach = bounds[ti].w + bounds[ci].w;
+      if (std::isfinite(reach) && glm::length(glm::vec3(bounds[ti]) - glm::vec3(bounds[ci])) > reach * 1.0001f + 1e-4f)
+        continue;
       if (Overlaps(*t, *c)) now.emplace_back(c);
     }
     for (auto& c : now) {
