@@ -22,8 +22,9 @@ class Prefs {
   virtual void DeleteKey(const std::string&) = 0;
   // Every key with its value; the variant keeps the kind (int or string). Sorted by key.
   virtual std::vector<std::pair<std::string, std::variant<int, std::string>>> All() = 0;
-  virtual void EndFrame() {}  // the World calls it at the end of every frame
-  virtual void Flush() {}     // pause and quit: commit now (+ backup)
+  virtual void BeginFrame() {}  // the World calls it when a frame starts (see PrefsStore)
+  virtual void EndFrame() {}    // the World calls it at the end of every frame
+  virtual void Flush() {}       // pause and quit: commit now (+ backup)
 };
 
 // Reading a key of the other kind returns the default (an int key read as a string and back).

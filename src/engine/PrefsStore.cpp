@@ -259,7 +259,7 @@ void PrefsStore::MarkDirtyLocked(Entries::value_type& kv) {
   kv.second.dirty = true;
   if (dirty_.empty()) {
     dirtySince_ = Now();
-    if (dirtySince_ + kSealAfter < writerWakeAt_) cv_.notify_one();
+    if (!inFrame_ && dirtySince_ + kSealAfter < writerWakeAt_) cv_.notify_one();
   }
   dirty_.push_back(&kv);
 }
@@ -281,11 +281,17 @@ void PrefsStore::SealLocked() {
   dirty_.clear();
 }
 
+void PrefsStore::BeginFrame() {
+  std::lock_guard lk(mu_);
+  inFrame_ = true;
+}
+
 void PrefsStore::EndFrame() {
   bool wake = false;
   bool logs = false;
   {
     std::lock_guard lk(mu_);
+    inFrame_ = false;
     if (!dirty_.empty()) {
       bool wasEmpty = pending_.empty();
       SealLocked();
@@ -388,7 +394,9 @@ void PrefsStore::WriterLoop() {
   cv_.notify_all();
   while (!stop_) {
     auto now = Clock::now();
-    if (!dirty_.empty() && now - dirtySince_ >= kSealAfter) SealLocked();
+    // A frame in progress is never split; writes between frames become a frame of their own.
+    const bool sealable = !inFrame_ && !dirty_.empty();
+    if (sealable && now - dirtySince_ >= kSealAfter) SealLocked();
     auto commitAt = lastAttempt_ + (failing_ ? kRetryInterval : kMinCommitInterval);
     bool commitWanted = !pending_.empty() || !dbOpen_;
     if (commitWanted && now >= commitAt) {
@@ -399,7 +407,7 @@ void PrefsStore::WriterLoop() {
     }
     auto wakeAt = Clock::time_point::max();
     if (commitWanted) wakeAt = std::min(wakeAt, commitAt);
-    if (!dirty_.empty()) wakeAt = std::min(wakeAt, dirtySince_ + kSealAfter);
+    if (sealable && !dirty_.empty()) wakeAt = std::min(wakeAt, dirtySince_ + kSealAfter);
     writerWakeAt_ = wakeAt;
     if (wakeAt == Clock::time_point::max()) cv_.wait(lk);
     else cv_.wait_until(lk, wakeAt);

@@ -3,6 +3,9 @@
 // data folder). Reads and writes touch memory only; EndFrame hands the frame's merged writes to a
 // background writer that commits whole frames, at most once per 16 ms, and within 50 ms of a
 // write even when no frame runs. Flush (pause, quit) commits at once and refreshes prefs.db.bak.
+// Writes made outside BeginFrame..EndFrame (the driver between frames) are sealed as a frame of
+// their own after kSealAfter. Without BeginFrame calls a frame longer than kSealAfter may be
+// sealed in two parts, so the World should call it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -61,6 +64,7 @@ class PrefsStore : public Prefs {
   bool HasKey(const std::string& key) override;
   void DeleteKey(const std::string& key) override;
   std::vector<std::pair<std::string, std::variant<int, std::string>>> All() override;
+  void BeginFrame() override;
   void EndFrame() override;
   void Flush() override;
 
@@ -104,7 +108,7 @@ class PrefsStore : public Prefs {
   StoreBatch pending_;                        // sealed frames not yet committed, merged
   uint64_t gen_ = 1;                          // bumped whenever pending_ is taken
   std::vector<std::string> logQueue_;
-  bool stop_ = false, dbOpen_ = false, writerRunning_ = false;
+  bool stop_ = false, dbOpen_ = false, writerRunning_ = false, inFrame_ = false;
   Clock::time_point lastAttempt_{};
   Clock::time_point writerWakeAt_ = Clock::time_point::min();  // min: the writer is busy or absent
   std::condition_variable cv_;

@@ -40,9 +40,10 @@ TEST(PrefsStoreKill, DISABLED_Writer) {
   int frame = store.GetInt("frame");
   for (auto end = Clock::now() + 20s; Clock::now() < end;) {
     ++frame;
+    const bool idle = rng() % 40 == 0;
+    if (!idle) store.BeginFrame();
     store.SetInt("frame", frame);
     for (int i = 0; i < kKeys; ++i) store.SetString("k" + std::to_string(i), KeyValue(frame));
-    const bool idle = rng() % 40 == 0;
     if (!idle) store.EndFrame();
     if (write(ack, &frame, sizeof frame) != sizeof frame) return;
     if (idle) std::this_thread::sleep_for(std::chrono::milliseconds(60 + rng() % 60));

@@ -171,6 +171,21 @@ TEST(PrefsStore, WritesMadeOutsideFramesLandOnTheTimer) {
   EXPECT_EQ(rows["note"].second, "between runs");
 }
 
+TEST(PrefsStore, TheTimerNeverSplitsAFrameInProgress) {
+  TempDir dir;
+  PrefsStore s(dir.path);
+  s.BeginFrame();
+  s.SetInt("first", 1);
+  std::this_thread::sleep_for(PrefsStore::kSealAfter + PrefsStore::kMinCommitInterval + 40ms);
+  EXPECT_EQ(ReadFile(s.file()).count("first"), 0u) << "half a frame reached the file";
+  s.SetInt("second", 2);
+  s.EndFrame();
+  s.Flush();
+  auto rows = ReadFile(s.file());
+  EXPECT_EQ(rows["first"].second, "1");
+  EXPECT_EQ(rows["second"].second, "2");
+}
+
 TEST(PrefsStore, RefusedWritesStayPendingAndLandWholeOnceTheDiskAccepts) {
   TempDir dir;
   SyncStore s(dir.path);
