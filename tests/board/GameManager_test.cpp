@@ -51,6 +51,12 @@ TEST(KnightPurchase, ThreeKnightsPay100200400AndWalkToTheFirstFreeCells) {
     EXPECT_EQ(b.cell(k).CellFile.HeroPower, 1);
   }
   for (Hero* h : b.world.FindObjectsOfType<Hero>()) EXPECT_EQ(h->transform().position(), h->CurrentCell->Position);
+
+  // a reload brings the price back to the level's while the bought knights stay
+  b.world.ReloadScene();
+  b.Frames(2);
+  EXPECT_EQ(b.manager().CurrentZereriCost, 100);
+  EXPECT_EQ(b.KnightCount(), 3);
 }
 
 TEST(KnightPurchase, RefusedPurchasesChangeNothing) {
