@@ -130,7 +130,7 @@ void BuildMainPanel(World& w, Transform* canvas, UIManager* hud, HudRefs& refs, 
   engine::Ref<UIManager> ref(hud);
   refs.settingsButton->AddListener([ref] { if (ref) ref->ShowSettingDialog(); });
 
-  Transform* knights = &Box(w, "KnightsPanel", m, {0.5f, 1.0f}, {0, -130}, {240, 50}, kBar)->transform();
+  Transform* knights = &Box(w, "KnightsPanel", m, {0.5f, 1.0f}, {0, -130}, {240, 50}, kBar, "panel")->transform();
   Label(w, "KnightsCaption", knights, {0.5f, 0.5f}, {-52, 0}, {120, 40}, "KNIGHTS", 20, {0.75f, 0.8f, 0.9f, 1});
   hud->ZereriOnGroundTXT = Label(w, "ZereriOnGroundTXT", knights, {0.5f, 0.5f}, {52, 0}, {120, 40}, "0 / 0", 28);
 
@@ -160,9 +160,9 @@ void BuildWinPanel(World& w, Transform* canvas, UIManager* hud) {
 
 Transform* Dialog(World& w, const std::string& name, Transform* canvas, glm::vec2 size, const std::string& title,
                   UIManager* hud) {
-  Image* card = Box(w, name, canvas, {0.5f, 0.5f}, {0, 0}, size, kCard);
+  Image* card = Box(w, name, canvas, {0.5f, 0.5f}, {0, 0}, size, kCard, "panel");
   Transform* t = &card->transform();
-  Label(w, "Title", t, {0.5f, 1.0f}, {0, -50}, {size.x - 120, 50}, title, 34);
+  Label(w, "Title", t, {0.5f, 1.0f}, {-16, -50}, {size.x - 140, 50}, title, 30);
   Close(MakeButton(w, "CloseBTN", t, {1.0f, 1.0f}, {-40, -40}, {56, 56}, kRed, "X", 30), hud);
   return t;
 }
