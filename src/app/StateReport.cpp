@@ -1,6 +1,7 @@
 #include "app/StateReport.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/Application.h"
 #include "board/Cell.h"
@@ -103,21 +104,26 @@ json ReportHome(engine::World& world) {
 json IntList(const std::vector<int>& v) { return json(v); }
 
 json ReportMills(engine::World& world) {
+  // A locked mill is its Train; an unlocked one has only its production panel left.
+  std::map<int, std::pair<Train*, TrainIndicator*>> mills;
+  for (Train* t : world.FindObjectsOfType<Train>()) mills[t->MillIndex].first = t;
+  for (TrainIndicator* p : world.FindObjectsOfType<TrainIndicator>()) mills[p->MillIndex].second = p;
   json out = json::array();
-  std::vector<TrainIndicator*> panels = world.FindObjectsOfType<TrainIndicator>();
-  for (Train* t : world.FindObjectsOfType<Train>()) {
-    TrainIndicator* panel = nullptr;
-    for (TrainIndicator* p : panels)
-      if (p->MillIndex == t->MillIndex) panel = p;
-    json m{{"mill", t->MillIndex}, {"state", ToString(t->TrainState)}, {"cells", IntList(t->CellIndices())}};
+  for (const auto& [index, mill] : mills) {
+    const auto& [train, panel] = mill;
+    json m{{"mill", index}};
     if (panel) {
+      m["state"] = ToString(COMPLETED);
+      m["cells"] = IntList(panel->CellIndices);
       m["activated"] = panel->Activated();
       m["automated"] = panel->isAutomation;
       m["yield"] = panel->CoinsArchive;
       m["upgradeCost"] = panel->UpdateCoinCost;
       m["fill"] = panel->Fill();
     } else {
-      const float work = t->StartHelth > 0 ? (t->StartHelth - t->CurrentHelth) / t->StartHelth : 0.0f;
+      const float work = train->StartHelth > 0 ? (train->StartHelth - train->CurrentHelth) / train->StartHelth : 0.0f;
+      m["state"] = ToString(train->TrainState);
+      m["cells"] = IntList(train->CellIndices());
       m["activated"] = false;
       m["automated"] = false;
       m["yield"] = nullptr;
