@@ -1,0 +1,63 @@
+#include "platform/Meshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using engine::ShapeKind;
+
+// Signed volume by the divergence theorem: positive only when every face winds outward.
+float SignedVolume(const std::vector<platform::MeshVertex>& m) {
+  double v = 0;
+  for (size_t i = 0; i + 2 < m.size(); i += 3)
+    v += glm::dot(m[i].position, glm::cross(m[i + 1].position, m[i + 2].position));
+  return static_cast<float>(v / 6.0);
+}
+
+TEST(Meshes, SolidsFitTheUnitCubeAndWindOutward) {
+  const float pi = 3.14159265f;
+  struct Case {
+    ShapeKind kind;
+    float volume;     // of the ideal solid
+    float tolerance;  // the low-poly facets cut a little off round solids
+  } cases[] = {
+      {ShapeKind::Box, 1.0f, 1e-4f},
+      {ShapeKind::Sphere, pi / 6, 0.05f},
+      {ShapeKind::Cylinder, pi / 4, 0.03f},
+      {ShapeKind::Cone, pi / 12, 0.02f},
+      {ShapeKind::Capsule, pi / 4 * 0.5f + pi / 6 * 0.5f, 0.05f},  // a band 0.5 tall and two half-height caps
+  };
+  for (const Case& c : cases) {
+    const auto mesh = platform::BuildMesh(c.kind);
+    ASSERT_FALSE(mesh.empty());
+    ASSERT_EQ(mesh.size() % 3, 0u);
+    for (const auto& v : mesh) {
+      EXPECT_LE(std::abs(v.position.x), 0.5f + 1e-5f);
+      EXPECT_LE(std::abs(v.position.y), 0.5f + 1e-5f);
+      EXPECT_LE(std::abs(v.position.z), 0.5f + 1e-5f);
+      EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+    }
+    EXPECT_NEAR(SignedVolume(mesh), c.volume, c.tolerance) << static_cast<int>(c.kind);
+    // Each face also agrees with its vertex normals (lighting and winding tell the same side).
+    for (size_t i = 0; i < mesh.size(); i += 3) {
+      const glm::vec3 face = glm::cross(mesh[i + 1].position - mesh[i].position, mesh[i + 2].position - mesh[i].position);
+      const glm::vec3 normals = mesh[i].normal + mesh[i + 1].normal + mesh[i + 2].normal;
+      EXPECT_GT(glm::dot(face, normals), 0) << static_cast<int>(c.kind) << " face " << i / 3;
+    }
+  }
+}
+
+TEST(Meshes, TheQuadIsAFlatUnitSquareInTheXyPlane) {
+  const auto mesh = platform::BuildMesh(ShapeKind::Quad);
+  ASSERT_EQ(mesh.size(), 6u);
+  float area = 0;
+  for (size_t i = 0; i < mesh.size(); i += 3) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(mesh[i + k].position.z, 0.0f);
+    area += glm::length(glm::cross(mesh[i + 1].position - mesh[i].position, mesh[i + 2].position - mesh[i].position)) / 2;
+  }
+  EXPECT_NEAR(area, 1.0f, 1e-5f);
+}
+
+}  // namespace
