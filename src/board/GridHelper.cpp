@@ -428,10 +428,10 @@ void GridHelper::OnFrame() {
   if (in.back) world().RequestQuit();
   engine::Camera* cam = world().mainCamera();
   if (!cam) return;
+  // The ray only matters while a knight is held; casting it every frame costs without changing anything.
   engine::RaycastHit hit;
-  const bool hitSomething = engine::physics::Raycast(world(), cam->ScreenPointToRay(in.pointer), hit,
-                                                     kPointerRayLength, m_Mask);
-  if (hitSomething && hero && in.held) {
+  if (hero && in.held &&
+      engine::physics::Raycast(world(), cam->ScreenPointToRay(in.pointer), hit, kPointerRayLength, m_Mask)) {
     hero->transform().setPosition(hit.point);
     hero->isFollowIndicator = true;
   }
