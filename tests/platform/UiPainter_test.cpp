@@ -1,0 +1,105 @@
+// The interface as painted quads: what the canvases hold, in the order they are seen.
+#include "platform/UiPainter.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/SceneRenderer.h"
+#include "platform/UiRenderer.h"
+
+namespace {
+
+engine::Image* AddImage(engine::World& w, const char* name, engine::Transform* parent, glm::vec2 pos, glm::vec2 size,
+                        glm::vec4 color) {
+  engine::GameObject* go = w.CreateObject(name, parent);
+  auto* r = go->AddComponent<engine::RectUI>();
+  r->anchor = {0, 0};
+  r->anchoredPosition = pos;
+  r->pivot = {0, 0};
+  r->size = size;
+  auto* img = go->AddComponent<engine::Image>();
+  img->color = color;
+  return img;
+}
+
+engine::Transform* AddCanvas(engine::World& w, const char* name, int sortOrder) {
+  engine::GameObject* go = w.CreateObject(name);
+  go->AddComponent<engine::Canvas>()->sortOrder = sortOrder;
+  return &go->transform();
+}
+
+// Colour and lower-left corner of each painted quad, in paint order.
+std::vector<std::pair<glm::vec4, glm::vec2>> Paint(engine::World& w) {
+  w.Step(0.01f);
+  platform::SceneDraw draw;
+  platform::CollectScene(w, draw);
+  platform::UiPainter painter(nullptr, 1.0f);
+  platform::PaintCanvases(draw.canvases, painter);
+  std::vector<std::pair<glm::vec4, glm::vec2>> out;
+  for (size_t i = 0; i < painter.vertices().size(); i += 6)
+    out.push_back({painter.vertices()[i].color, painter.vertices()[i].position});
+  return out;
+}
+
+TEST(PaintCanvases, CanvasesBySortOrderThenSceneOrderAndOnlyWhatShows) {
+  engine::World w;
+  engine::Transform* top = AddCanvas(w, "Top", 5);
+  engine::Transform* base = AddCanvas(w, "Base", 0);
+  AddImage(w, "Popup", top, {10, 10}, {50, 50}, {1, 0, 0, 1});
+  engine::Image* back = AddImage(w, "Back", base, {0, 0}, {540, 960}, {0, 0, 1, 1});
+  AddImage(w, "Front", &back->transform(), {20, 30}, {40, 40}, {0, 1, 0, 1});
+  AddImage(w, "Disabled", base, {0, 0}, {10, 10}, {1, 1, 0, 1})->setEnabled(false);
+  AddImage(w, "Inactive", base, {0, 0}, {10, 10}, {1, 0, 1, 1})->gameObject().SetActive(false);
+  AddImage(w, "Clear", base, {0, 0}, {10, 10}, {1, 1, 1, 0});
+
+  const auto quads = Paint(w);
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_EQ(quads[0].first, glm::vec4(0, 0, 1, 1));  // the base canvas first, parent before child
+  EXPECT_EQ(quads[1].first, glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(quads[1].second, glm::vec2(20, 30));     // placed by its RectUI
+  EXPECT_EQ(quads[2].first, glm::vec4(1, 0, 0, 1));  // the higher sortOrder on top
+}
+
+TEST(PaintCanvases, ButtonsThatCannotBePressedAreDimmedWithTheirChildren) {
+  engine::World w;
+  engine::Transform* c = AddCanvas(w, "Canvas", 0);
+  engine::Image* live = AddImage(w, "Live", c, {0, 0}, {100, 40}, {0.2f, 0.8f, 0.3f, 1});
+  live->gameObject().AddComponent<engine::Button>();
+  engine::Image* dead = AddImage(w, "Dead", c, {0, 50}, {100, 40}, {0.2f, 0.8f, 0.3f, 1});
+  dead->gameObject().AddComponent<engine::Button>()->interactable = false;
+  AddImage(w, "Icon", &dead->transform(), {0, 0}, {20, 20}, {1, 0.8f, 0.2f, 1});
+
+  const auto quads = Paint(w);
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_EQ(quads[0].first, live->color);
+  auto brightness = [](glm::vec4 v) { return v.r + v.g + v.b; };
+  EXPECT_LT(brightness(quads[1].first), brightness(dead->color) * 0.75f);
+  EXPECT_LT(brightness(quads[2].first), brightness({1, 0.8f, 0.2f, 1}) * 0.75f);
+  EXPECT_EQ(quads[1].first.a, 1.0f);
+}
+
+TEST(PaintCanvases, AnEmptyFillDrawsNothingAndAScaledElementGrowsAboutItsPivot) {
+  engine::World w;
+  engine::Transform* c = AddCanvas(w, "Canvas", 0);
+  engine::Image* ring = AddImage(w, "Ring", c, {0, 0}, {40, 40}, {1, 1, 1, 1});
+  ring->fillMethod = engine::FillMethod::Radial360;
+  ring->setFillAmount(0);
+  engine::Image* grow = AddImage(w, "Grow", c, {100, 100}, {40, 20}, {0, 0, 0, 1});
+  grow->gameObject().GetComponent<engine::RectUI>()->pivot = {0.5f, 0.5f};
+  grow->transform().setLocalScale(glm::vec3(1.5f));
+
+  w.Step(0.01f);
+  platform::SceneDraw draw;
+  platform::CollectScene(w, draw);
+  platform::UiPainter painter(nullptr, 1.0f);
+  platform::PaintCanvases(draw.canvases, painter);
+  ASSERT_EQ(painter.vertices().size(), 6u);
+  const engine::ScreenRect r = grow->gameObject().GetComponent<engine::RectUI>()->screenRect();
+  const glm::vec2 centre = r.min + r.size * 0.5f;
+  EXPECT_EQ(painter.vertices()[0].position, centre - glm::vec2(30, 15));
+  EXPECT_EQ(painter.vertices()[0].rect.x, 60.0f);
+}
+
+}  // namespace
