@@ -27,20 +27,25 @@ std::string UtcStamp() {
 
 fs::path WithSuffix(const fs::path& p, const std::string& suffix) { return fs::path(p.string() + suffix); }
 
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+
 // Moves the file and its -wal/-shm companions to <file>.damaged-<time>; never deletes anything.
 fs::path SetAside(const fs::path& file, std::string& error) {
   fs::path target = WithSuffix(file, ".damaged-" + UtcStamp());
-  for (int n = 2; fs::exists(target); ++n)
+  for (int n = 2; Exists(target); ++n)
     target = WithSuffix(file, ".damaged-" + UtcStamp() + "-" + std::to_string(n));
   std::error_code ec;
-  if (fs::exists(file, ec)) fs::rename(file, target, ec);
+  if (Exists(file)) fs::rename(file, target, ec);
   if (ec) {
     error = ec.message();
     return {};
   }
   for (const char* side : {"-wal", "-shm"}) {
     std::error_code sideEc;
-    if (fs::exists(WithSuffix(file, side), sideEc))
+    if (Exists(WithSuffix(file, side)))
       fs::rename(WithSuffix(file, side), WithSuffix(target, side), sideEc);
   }
   return target;
@@ -115,33 +120,34 @@ void PrefsStore::OpenDb(bool initial) {
   std::string err;
   std::vector<std::string> lines;
   const fs::path bak = backupFile();
-  const bool existed = fs::exists(file_);
+  const bool existed = Exists(file_);
   std::error_code sizeEc;
   const fs::path wal = WithSuffix(file_, "-wal");
   const bool emptied = existed && fs::file_size(file_, sizeEc) == 0 &&
-                       !(fs::exists(wal) && fs::file_size(wal, sizeEc) > 0) && fs::exists(bak);
+                       !(Exists(wal) && fs::file_size(wal, sizeEc) > 0) && Exists(bak);
   // An emptied file is judged before SQLite opens it, which would write a fresh header into it.
   R result = emptied ? R::Damaged : db_.Open(file_, rows, hadTable, err);
   if (emptied) err = "it is empty";
   bool damaged = result == R::Damaged;
-  if (result == R::Ok && !hadTable && fs::exists(bak)) {
+  if (result == R::Ok && !hadTable && existed && Exists(bak)) {
     // A backup is only ever made of a store with its table: this file lost its contents.
+    // (A missing file is a fresh start, as when the player's data was cleared.)
     db_.Close();
     damaged = true;
-    err = existed ? "it holds no preferences" : "it is missing";
+    err = "it holds no preferences";
   }
   if (damaged) {
     std::string moveErr;
-    fs::path aside = existed ? SetAside(file_, moveErr) : fs::path();
-    if (existed && aside.empty()) {
+    fs::path aside = SetAside(file_, moveErr);
+    if (aside.empty()) {
       lines.push_back("store: " + file_.string() + " is damaged (" + err + ") and cannot be set aside (" +
                       moveErr + "); the game keeps running from memory");
       result = R::Unavailable;
     } else {
-      lines.push_back("store: " + file_.string() + " is damaged (" + err + ")" +
-                      (existed ? "; set aside as " + aside.string() : std::string()));
+      lines.push_back("store: " + file_.string() + " is damaged (" + err + "); set aside as " +
+                      aside.string());
       bool restored = false;
-      if (fs::exists(bak)) {
+      if (Exists(bak)) {
         std::error_code ec;
         fs::path tmp = WithSuffix(file_, ".restore-tmp");
         fs::copy_file(bak, tmp, fs::copy_options::overwrite_existing, ec);
@@ -156,7 +162,7 @@ void PrefsStore::OpenDb(bool initial) {
         } else {
           db_.Close();
           std::string ignored;
-          if (fs::exists(file_)) SetAside(file_, ignored);
+          if (Exists(file_)) SetAside(file_, ignored);
           lines.push_back("store: the backup " + bak.string() + " is unusable too (" + err + ")");
         }
       }

@@ -5,7 +5,8 @@
 // write even when no frame runs. Flush (pause, quit) commits at once and refreshes prefs.db.bak.
 // Writes made outside BeginFrame..EndFrame (the driver between frames) are sealed as a frame of
 // their own after kSealAfter. Without BeginFrame calls a frame longer than kSealAfter may be
-// sealed in two parts, so the World should call it.
+// sealed in two parts, so the World should call it. Checkpoints of the write-ahead log run on a
+// thread of their own (StoreCheckpointer); log lines reach the callback at EndFrame and Flush.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -72,7 +73,7 @@ class PrefsStore : public Prefs {
   std::filesystem::path backupFile() const;
   PrefsStoreStats stats() const;
   bool writesFailing() const { return failing_.load(); }
-  // Size limit of the file in pages (0 = SQLite's default): lets tests make the disk "full".
+  // Size limit of the file in pages: lets tests make the disk "full".
   void SetMaxPageCount(int pages);
   int PageCount();
 
