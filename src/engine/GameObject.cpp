@@ -65,9 +65,9 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
-  if (cacheEpoch_ != s_epoch) {
+  if (worldDirty_) {
     worldCache_ = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
-    cacheEpoch_ = s_epoch;
+    worldDirty_ = false;
   }
   return worldCache_;
 }
@@ -150,7 +150,7 @@ void Transform::setSiblingIndex(int index) {
   };
   if (parent_) move(parent_->children_, this);
   else move(w.roots_, go_);
-  w.OnHierarchyChanged();
+  w.OnHierarchyChanged(*go_);
 }
 
 bool Transform::IsChildOf(const Transform& a) const {
@@ -179,7 +179,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
     Touch();
   }
   go_->RefreshActive(p ? p->gameObject().activeInHierarchy() : true);
-  w.OnHierarchyChanged();
+  w.OnHierarchyChanged(*go_);
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -86,16 +86,24 @@ class Transform {
   glm::quat localRot_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
 
-  // World matrices are cached until any transform anywhere changes: reads (ray casts, UI layout,
-  // trigger checks) far outnumber writes within a frame phase.
-  static void Touch() { ++s_epoch; }
+  // Each world matrix is cached until this transform or one above it changes: reads (ray casts,
+  // UI layout, trigger checks) far outnumber writes. A dirty transform has only dirty descendants.
+  void Touch() {
+    ++s_epoch;
+    MarkDirty();
+  }
+  void MarkDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+  }
 
  public:
   static uint64_t Epoch() { return s_epoch; }  // changes whenever any transform changes
 
  private:
   static inline uint64_t s_epoch = 1;
-  mutable uint64_t cacheEpoch_ = 0;
+  mutable bool worldDirty_ = true;
   mutable glm::mat4 worldCache_{1};
 };
 

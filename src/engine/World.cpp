@@ -84,13 +84,13 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::move(g));
   if (parent) {
     raw->transform_.parent_ = parent;
-    Transform::Touch();
+    raw->transform_.Touch();
     parent->children_.push_back(&raw->transform_);
     raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
   } else {
     roots_.push_back(raw);
   }
-  Changed();
+  orderDirty_ = true;
   return raw;
 }
 
@@ -130,7 +130,8 @@ void World::EndBuild() {
 }
 
 void World::OnComponentAttached(Component& c) {
-  Changed();
+  orderDirty_ = true;
+  InvalidateFinds(c, false);
   if (buildDepth_ > 0) {
     pendingCreate_.push_back(&c);
     return;
@@ -156,7 +157,7 @@ void World::RefreshLive(Component& c) {
 }
 
 void World::OnActiveChanged(GameObject& g) {
-  ++generation_;
+  for (auto& c : g.components_) InvalidateFinds(*c, true);
   // Index loop: a callback may add components to this object.
   for (size_t i = 0; i < g.components_.size(); ++i) RefreshLive(*g.components_[i]);
 }
@@ -164,7 +165,7 @@ void World::OnActiveChanged(GameObject& g) {
 void World::QueueRemoval(Component& c) {
   if (c.removing_ || !c.life_->alive) return;
   c.removing_ = true;
-  ++generation_;
+  InvalidateFinds(c, false);
   removalQueue_.push_back(&c);
 }
 
@@ -174,11 +175,11 @@ void World::DetachFromParent(GameObject& g) {
     auto& l = t.parent_->children_;
     l.erase(std::remove(l.begin(), l.end(), &t), l.end());
     t.parent_ = nullptr;
-    Transform::Touch();
+    t.Touch();
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &g), roots_.end());
   }
-  Changed();
+  orderDirty_ = true;
 }
 
 void World::Destroy(GameObject* g, float delay) {
@@ -188,7 +189,7 @@ void World::Destroy(GameObject* g, float delay) {
     return;
   }
   g->marked_ = true;
-  ++generation_;
+  InvalidateFinds(*g, false);
   destroyQueue_.push_back(g);
 }
 
@@ -215,7 +216,7 @@ void World::DestroyNow(GameObject& root) {
     g->dying_ = true;
     g->marked_ = true;
   }
-  ++generation_;  // finds made from the callbacks below no longer see this subtree
+  InvalidateFinds(root, false);  // finds made from the callbacks below no longer see this subtree
   for (GameObject* g : list) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
@@ -240,7 +241,7 @@ void World::DestroyNow(GameObject& root) {
     objects_.pop_back();
     deadObjects_.push_back(std::move(owned));
   }
-  Changed();
+  orderDirty_ = true;
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -264,6 +265,28 @@ Camera* World::mainCamera() const {
     if (!first) first = c;
   }
   return first;
+}
+
+void World::InvalidateFinds(Component& c, bool activeOnly) {
+  if (validFinds_ == 0) return;
+  for (int k = 0; k < (activeOnly ? 1 : 2); ++k)
+    for (auto& [type, e] : findCache_[k])
+      if (e.valid && e.cast(&c)) {
+        e.valid = false;
+        --validFinds_;
+      }
+}
+
+void World::InvalidateFinds(GameObject& g, bool activeOnly) {
+  if (validFinds_ == 0) return;
+  for (auto& c : g.components_) InvalidateFinds(*c, activeOnly);
+  for (Transform* ch : g.transform_.children_) InvalidateFinds(ch->gameObject(), activeOnly);
+}
+
+void World::InvalidateAllFinds() {
+  for (auto& cache : findCache_)
+    for (auto& [type, e] : cache) e.valid = false;
+  validFinds_ = 0;
 }
 
 std::vector<Component*> World::AllComponents() const {
@@ -459,11 +482,12 @@ void World::EndOfFrame() {
     c->life_->alive = false;
     auto it = std::find_if(g.components_.begin(), g.components_.end(),
                            [&](auto& p) { return p.get() == c; });
+    InvalidateFinds(*c, false);
     if (it != g.components_.end()) {
       deadComponents_.push_back(std::move(*it));
       g.components_.erase(it);
     }
-    Changed();
+    orderDirty_ = true;
   }
   removalQueue_.clear();
   // a pending scene load
@@ -491,7 +515,7 @@ void World::EndOfFrame() {
 void World::FreeGraveyard() {
   if (deadObjects_.empty() && deadComponents_.empty()) return;
   order_.clear();
-  Changed();
+  orderDirty_ = true;
   // Freeing may run destructors that queue nothing we rely on; move out first.
   auto objs = std::move(deadObjects_);
   auto comps = std::move(deadComponents_);
@@ -552,7 +576,8 @@ void World::TearDownAll(bool callbacks) {
   objects_.clear();
   roots_.clear();
   order_.clear();
-  Changed();
+  orderDirty_ = true;
+  InvalidateAllFinds();
   pendingCreate_.clear();
   destroyQueue_.clear();
   delayedDestroys_.clear();
