@@ -173,26 +173,37 @@ class World {
   void OnComponentAttached(Component&);
   void RefreshLive(Component&);                 // deliver OnEnabled/OnDisabled to match state
   void OnActiveChanged(GameObject&);            // subtree's activeInHierarchy changed
-  void OnHierarchyChanged() { Changed(); }
-  void Changed() {
+  void OnHierarchyChanged(GameObject& moved) {  // re-parented or re-ordered
     orderDirty_ = true;
-    ++generation_;
+    InvalidateFinds(moved, false);
   }
 
+  // Find cache: one entry per kind asked for, dropped only when a change touches a component
+  // of that kind (added, removed, destroyed, re-ordered, or activity for the active-only list).
+  template <class T>
+  static void* CastTo(Component* c) {
+    T* t = dynamic_cast<T*>(c);
+    return t ? static_cast<void*>(t) : nullptr;
+  }
   template <class T>
   const std::vector<void*>& CachedFind(bool includeInactive) const {
     FindCache& e = findCache_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
-    if (e.generation != generation_) {
+    if (!e.valid) {
+      e.cast = &CastTo<T>;
       e.items.clear();
       Visit(includeInactive, [&](GameObject& g) {
         for (auto& c : g.components_)
           if (!c->removing_)
-            if (auto* t = dynamic_cast<T*>(c.get())) e.items.push_back(static_cast<void*>(t));
+            if (void* p = CastTo<T>(c.get())) e.items.push_back(p);
       });
-      e.generation = generation_;
+      e.valid = true;
+      ++validFinds_;
     }
     return e.items;
   }
+  void InvalidateFinds(Component& c, bool activeOnly);
+  void InvalidateFinds(GameObject& subtree, bool activeOnly);
+  void InvalidateAllFinds();
   void QueueRemoval(Component&);
   void DetachFromParent(GameObject&);
 
@@ -249,12 +260,13 @@ class World {
   std::vector<Component*> order_;  // snapshot for the frame's phases
   bool orderDirty_ = true;
   bool startsPending_ = true;  // some component may be waiting for OnStart
-  uint64_t generation_ = 1;    // bumped by every change that can alter a find's result
   struct FindCache {
-    uint64_t generation = 0;
-    std::vector<void*> items;  // T* of the cached kind, stored untyped
+    bool valid = false;
+    void* (*cast)(Component*) = nullptr;  // non-null when the component is of the kind
+    std::vector<void*> items;             // T* of the cached kind, stored untyped
   };
-  mutable std::unordered_map<std::type_index, FindCache> findCache_[2];
+  mutable std::unordered_map<std::type_index, FindCache> findCache_[2];  // [includeInactive]
+  mutable int validFinds_ = 0;
   int buildDepth_ = 0;
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Ref<GameObject>> destroyQueue_;

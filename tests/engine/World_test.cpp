@@ -424,6 +424,17 @@ TEST(World, FindResultsFollowEveryChangeOfTheScene) {
   EXPECT_EQ(count(), 0u);
   w.Step(0.016f);
   EXPECT_EQ(count(), 0u);
+
+  // re-ordering roots re-orders both lists, active-only and with inactive ones
+  GameObject* p = w.CreateObject("p");
+  GameObject* q = w.CreateObject("q");
+  Tag* tp = p->AddComponent<Tag>();
+  Tag* tq = q->AddComponent<Tag>();
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(), (std::vector<Tag*>{tp, tq}));
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(true), (std::vector<Tag*>{tp, tq}));
+  q->transform().setSiblingIndex(0);
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(), (std::vector<Tag*>{tq, tp}));
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(true), (std::vector<Tag*>{tq, tp}));
 }
 
 }  // namespace
