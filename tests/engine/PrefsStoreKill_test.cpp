@@ -90,6 +90,10 @@ TEST(PrefsStoreKill, KilledAtRandomMomentsOpensIntact) {
   std::random_device rd;
   const fs::path dir = fs::temp_directory_path() / ("cellkeep-kill-" + std::to_string(rd()));
   fs::create_directories(dir);
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() { fs::remove_all(p); }
+  } cleanup{dir};
   std::mt19937 rng(rd());
   int lastFrame = 0, withData = 0;
   SchedulerDelay delay;
@@ -165,7 +169,6 @@ TEST(PrefsStoreKill, KilledAtRandomMomentsOpensIntact) {
   }
   EXPECT_GT(lastFrame, 0);
   EXPECT_GT(withData, 20);
-  fs::remove_all(dir);
 }
 
 }  // namespace
