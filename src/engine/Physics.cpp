@@ -68,14 +68,16 @@ bool Collider::participates() const {
 }
 
 WorldBox BoxCollider::worldBox() const {
-  Transform& tr = TransformOf(*this);
-  glm::quat r = tr.rotation();
+  // Axes and extents straight from the cached world matrix: its columns are the scaled axes.
+  const glm::mat4 m = TransformOf(*this).localToWorld();
   WorldBox b;
-  b.center = tr.TransformPoint(center);
-  b.axis[0] = r * glm::vec3(1, 0, 0);
-  b.axis[1] = r * glm::vec3(0, 1, 0);
-  b.axis[2] = r * glm::vec3(0, 0, 1);
-  b.half = glm::abs(size * tr.lossyScale()) * 0.5f;
+  b.center = glm::vec3(m * glm::vec4(center, 1.0f));
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 col(m[i]);
+    const float len = glm::length(col);
+    b.axis[i] = len > 0 ? col / len : glm::vec3(i == 0, i == 1, i == 2);
+    b.half[i] = std::abs(size[i]) * len * 0.5f;
+  }
   return b;
 }
 
