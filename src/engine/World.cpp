@@ -97,7 +97,8 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 GameObject* World::Instantiate(const PrefabRef& prefab, glm::vec3 pos, glm::quat rot, Transform* parent) {
   if (!prefab) return nullptr;
   BeginBuild();
-  GameObject* g = prefab->Build(*this);
+  GameObject* g = nullptr;
+  Guarded(log_, "template build", [&] { g = prefab->Build(*this); });
   if (g) {
     g->transform().setParent(parent, false);
     g->transform().setPosition(pos);
@@ -110,7 +111,8 @@ GameObject* World::Instantiate(const PrefabRef& prefab, glm::vec3 pos, glm::quat
 GameObject* World::Instantiate(const PrefabRef& prefab, Transform* parent) {
   if (!prefab) return nullptr;
   BeginBuild();
-  GameObject* g = prefab->Build(*this);
+  GameObject* g = nullptr;
+  Guarded(log_, "template build", [&] { g = prefab->Build(*this); });
   if (g) g->transform().setParent(parent, false);
   EndBuild();
   return g && g->life_->alive ? g : nullptr;
@@ -204,28 +206,49 @@ void World::DestroyImmediate(GameObject* g) {
 void World::DestroyNow(GameObject& root) {
   if (root.dying_ || !root.life_->alive) return;
   // Children first: post-order over the subtree.
-  std::vector<GameObject*> list;
   struct Walk {
     static void Run(GameObject& g, std::vector<GameObject*>& out) {
       for (Transform* ch : g.transform_.children_) Run(ch->gameObject(), out);
       out.push_back(&g);
     }
   };
-  Walk::Run(root, list);
-  for (GameObject* g : list) {
-    g->dying_ = true;
-    g->marked_ = true;
-  }
-  InvalidateFinds(root, false);  // finds made from the callbacks below no longer see this subtree
-  for (GameObject* g : list) {
-    for (size_t i = 0; i < g->components_.size(); ++i) {
-      Component& c = *g->components_[i];
-      RefreshLive(c);  // the object is dying: OnDisabled if it was enabled
-      StopRoutines(c);
-      if (c.created_) Guarded(log_, "OnDestroyed", [&] { c.OnDestroyed(); });
+  // A dying object whose parent lives on (or that is a root): where a dying subtree hangs.
+  auto IsTopOfDying = [](GameObject& g) {
+    Transform* p = g.transform_.parent_;
+    return !p || !p->gameObject().dying_;
+  };
+  auto tearDown = [&](const std::vector<GameObject*>& objs) {
+    for (GameObject* g : objs) {
+      g->dying_ = true;
+      g->marked_ = true;
     }
+    for (GameObject* g : objs) InvalidateFinds(*g, false);  // later finds skip the dying
+    for (GameObject* g : objs) {
+      for (size_t i = 0; i < g->components_.size(); ++i) {
+        Component& c = *g->components_[i];
+        RefreshLive(c);  // the object is dying: OnDisabled if it was enabled
+        StopRoutines(c);
+        if (c.created_) Guarded(log_, "OnDestroyed", [&] { c.OnDestroyed(); });
+      }
+    }
+  };
+  std::vector<GameObject*> list;
+  Walk::Run(root, list);
+  tearDown(list);
+  // The callbacks may have put new children under the dying objects or moved some out. New
+  // ones go the same way; moved ones are cut loose, so nothing alive points into freed memory.
+  for (;;) {
+    std::vector<GameObject*> now, fresh;
+    for (GameObject* g : list)
+      if (IsTopOfDying(*g)) Walk::Run(*g, now);
+    for (GameObject* g : now)
+      if (!g->dying_) fresh.push_back(g);
+    if (fresh.empty()) break;
+    tearDown(fresh);
+    list.insert(list.end(), fresh.begin(), fresh.end());
   }
-  DetachFromParent(root);
+  for (GameObject* g : list)
+    if (IsTopOfDying(*g)) DetachFromParent(*g);
   for (GameObject* g : list) {
     for (auto& c : g->components_) {
       StopRoutines(*c);  // anything started from OnDestroyed

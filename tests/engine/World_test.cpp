@@ -169,6 +169,35 @@ TEST(World, SiblingsStayReachableDuringOnDestroyed) {
   EXPECT_FALSE(active);  // a dying component cannot start routines
 }
 
+TEST(World, ObjectsAddedOrMovedOutDuringTeardownLeaveNothingDangling) {
+  struct Meddler : Component {
+    Ref<GameObject>* added;
+    Ref<GameObject>* movedOut;
+    void OnDestroyed() override {
+      *added = world().CreateObject("late child", &transform());
+      if (transform().childCount() > 0) {
+        Transform* kid = transform().child(0);
+        *movedOut = &kid->gameObject();
+        kid->setParent(nullptr);
+      }
+    }
+  };
+  World w;
+  Ref<GameObject> added, movedOut;
+  GameObject* g = w.CreateObject("g");
+  w.CreateObject("kid", &g->transform());
+  auto* m = g->AddComponent<Meddler>();
+  m->added = &added;
+  m->movedOut = &movedOut;
+  w.Destroy(g);
+  w.Step(0.016f);
+  EXPECT_FALSE(added);     // went with its dying parent
+  EXPECT_FALSE(movedOut);  // was already torn down when it was moved
+  EXPECT_EQ(w.roots().size(), 0u);
+  EXPECT_EQ(w.objectCount(), 0);
+  w.Step(0.016f);
+}
+
 TEST(World, DelayedAndImmediateDestroy) {
   World w;
   GameObject* later = w.CreateObject("later");
