@@ -68,6 +68,7 @@ glm::mat4 Transform::localToWorld() const {
   if (worldDirty_) {
     worldCache_ = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
     worldDirty_ = false;
+    ++worldVersion_;
   }
   return worldCache_;
 }

@@ -100,10 +100,16 @@ class Transform {
 
  public:
   static uint64_t Epoch() { return s_epoch; }  // changes whenever any transform changes
+  // Changes whenever this transform's world matrix may have changed.
+  uint64_t worldVersion() const {
+    (void)localToWorld();
+    return worldVersion_;
+  }
 
  private:
   static inline uint64_t s_epoch = 1;
   mutable bool worldDirty_ = true;
+  mutable uint64_t worldVersion_ = 0;
   mutable glm::mat4 worldCache_{1};
 };
 

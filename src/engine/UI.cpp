@@ -76,11 +76,11 @@ glm::vec2 RectUI::syncPivot() const {
   Transform& tr = ObjectOf(*this).transform();
   const glm::vec3 before = tr.position();
   ScreenRect parent = parentRect();  // syncs the parents first, which may carry us along
-  if (synced_ && memoEpoch_ == Transform::Epoch() && memoAnchored_ == anchoredPosition && memoAnchor_ == anchor &&
+  if (synced_ && memoVersion_ == tr.worldVersion() && memoAnchored_ == anchoredPosition && memoAnchor_ == anchor &&
       memoParent_.min == parent.min && memoParent_.size == parent.size && tr.parent() == lastParent_)
     return memoPivot_;
   const glm::vec2 p = syncPivotSlow(parent, before);
-  memoEpoch_ = Transform::Epoch();
+  memoVersion_ = tr.worldVersion();
   memoAnchored_ = anchoredPosition;
   memoAnchor_ = anchor;
   memoParent_ = parent;
@@ -118,7 +118,27 @@ glm::vec2 RectUI::syncPivotSlow(ScreenRect parent, glm::vec3 before) const {
 
 void RectUI::Sync() const { (void)syncPivot(); }
 void RectUI::OnCreate() { Sync(); }
-void RectUI::OnAfterFrame() { Sync(); }
+// The after-frame refresh trusts that the parents were refreshed before it (scene order), so an
+// element whose transform, fields and parent rect are as at its last sync costs a few compares.
+bool RectUI::UnchangedSinceSync() const {
+  if (!synced_) return false;
+  const Transform& tr = const_cast<RectUI*>(this)->transform();
+  if (tr.parent() != lastParent_ || tr.parent() != parentOwner_ || !parentOwner_) return false;
+  if (memoVersion_ != tr.worldVersion() || memoAnchored_ != anchoredPosition || memoAnchor_ != anchor) return false;
+  ScreenRect parent;
+  if (parentIsCanvas_) {
+    parent = WholeScreen(*this);
+  } else if (const RectUI* p = parentRectUI_.get()) {
+    parent = {p->memoPivot_ - p->pivot * p->size, p->size};
+  } else {
+    return false;
+  }
+  return parent.min == memoParent_.min && parent.size == memoParent_.size;
+}
+
+void RectUI::OnAfterFrame() {
+  if (!UnchangedSinceSync()) Sync();
+}
 glm::vec2 RectUI::pivotPosition() const { return syncPivot(); }
 
 void RectUI::setPivotPosition(glm::vec2 pixel) {

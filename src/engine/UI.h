@@ -73,7 +73,7 @@ class RectUI : public Component {
   mutable const Transform* lastParent_ = nullptr;
   // Layout memo: the pivot stays valid while no transform changed, the own fields are as they
   // were and the parent's rect is the same. Most UI stands still for most frames.
-  mutable uint64_t memoEpoch_ = 0;
+  mutable uint64_t memoVersion_ = 0;  // the own transform's world version at the last sync
   mutable glm::vec2 memoPivot_{0}, memoAnchored_{0}, memoAnchor_{0};
   mutable ScreenRect memoParent_;
   mutable int isCanvas_ = -1;  // -1 not yet known
@@ -81,6 +81,7 @@ class RectUI : public Component {
   mutable Ref<RectUI> parentRectUI_;
   mutable bool parentIsCanvas_ = false;
   bool IsCanvas() const;
+  bool UnchangedSinceSync() const;
 };
 
 enum class TextAlign { Left, Center, Right };
