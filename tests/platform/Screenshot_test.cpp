@@ -1,0 +1,266 @@
+// The game in a real window: the program saves screenshots, and the pixels must show the board,
+// the knights and the interface labels where the game's camera and layout put them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "app/Application.h"
+#include "app/GameScene.h"
+#include "board/Cell.h"
+#include "board/CellDataFile.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Shape.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/PngFile.h"
+#include "units/Hero.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the program itself: under the X server of the session, else a private virtual one, else
+// SDL's offscreen video driver.
+int RunGame(const fs::path& dataDir, const fs::path& png, double after) {
+  std::string cmd = std::string(CELLKEEP_BINARY) + " --data-dir '" + dataDir.string() + "' --screenshot '" +
+                    png.string() + "' --after " + std::to_string(after);
+  const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+  if (!display) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0)
+      cmd = "xvfb-run -a -s '-screen 0 540x960x24' " + cmd;
+    else
+      cmd = "SDL_VIDEODRIVER=offscreen " + cmd;
+  }
+  return std::system(("CELLKEEP_QUIET=1 " + cmd + " 2>/dev/null").c_str());
+}
+
+glm::vec3 Rgb(const uint8_t* p) { return glm::vec3(p[0], p[1], p[2]) / 255.0f; }
+glm::vec3 Chroma(glm::vec3 c) { return c / std::max(c.r + c.g + c.b, 1e-4f); }
+
+class Screenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("cellkeep-shot-" + std::to_string(rd()));
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    app_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  RgbImage Shoot(const std::string& name) {
+    const fs::path png = dir_ / name;
+    EXPECT_EQ(RunGame(dir_ / "data", png, 3.0), 0);
+    std::string why;
+    auto img = ReadStoredPng(png, &why);
+    EXPECT_TRUE(img) << why;
+    if (!img) return {};
+    EXPECT_EQ(img->width, 540);
+    EXPECT_EQ(img->height, 960);
+    return *img;
+  }
+
+  Application& App() {
+    if (!app_) {
+      AppOptions o;
+      o.dataDir = dir_ / "data";
+      app_ = std::make_unique<Application>(o);
+    }
+    return *app_;
+  }
+
+  // The same game, in this process, on the same data folder: where things are, not what they look like.
+  engine::World& Scene() {
+    App().Launch(kGameScene);
+    for (int f = 0; f < 5; ++f) App().Step(1.0f / 60);
+    return App().world();
+  }
+
+  // Every interface rect that is drawn over the world.
+  static std::vector<engine::ScreenRect> Covered(engine::World& w) {
+    std::vector<engine::ScreenRect> out;
+    for (engine::Image* img : w.FindObjectsOfType<engine::Image>())
+      if (img->isActiveAndEnabled() && img->color.a > 0.01f)
+        if (auto* r = img->gameObject().GetComponent<engine::RectUI>()) out.push_back(r->screenRect());
+    for (engine::Text* t : w.FindObjectsOfType<engine::Text>())
+      if (t->isActiveAndEnabled() && !t->text.empty())
+        if (auto* r = t->gameObject().GetComponent<engine::RectUI>()) out.push_back(r->screenRect());
+    return out;
+  }
+
+  static bool Clear(const std::vector<engine::ScreenRect>& covered, glm::vec2 p, float margin) {
+    if (p.x < margin || p.y < margin || p.x > 540 - margin || p.y > 960 - margin) return false;
+    for (const auto& r : covered)
+      if (p.x >= r.min.x - margin && p.y >= r.min.y - margin && p.x <= r.min.x + r.size.x + margin &&
+          p.y <= r.min.y + r.size.y + margin)
+        return false;
+    return true;
+  }
+
+  // No other shape's screen bounds, nearer to the camera, reach over the point (a monster, a mill).
+  static bool Unblocked(engine::World& w, engine::Camera& cam, glm::vec2 p, engine::GameObject& target) {
+    const float depth = cam.WorldToScreenPoint(target.transform().position()).z;
+    for (engine::Shape* s : w.FindObjectsOfType<engine::Shape>()) {
+      engine::GameObject& go = s->gameObject();
+      if (!s->isActiveAndEnabled() || &go == &target || go.name() == "Ground") continue;
+      if (go.transform().parent() && &go.transform().parent()->gameObject() == &target) continue;
+      const glm::mat4 m = go.transform().localToWorld();
+      glm::vec2 lo{1e9f}, hi{-1e9f};
+      float nearest = 1e9f;
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner((k & 1) - 0.5f, ((k >> 1) & 1) - 0.5f, ((k >> 2) & 1) - 0.5f);
+        const glm::vec3 sp = cam.WorldToScreenPoint(glm::vec3(m * glm::vec4(corner * s->size, 1)));
+        lo = glm::min(lo, glm::vec2(sp));
+        hi = glm::max(hi, glm::vec2(sp));
+        nearest = std::min(nearest, sp.z);
+      }
+      if (nearest < depth && p.x >= lo.x - 2 && p.y >= lo.y - 2 && p.x <= hi.x + 2 && p.y <= hi.y + 2) return false;
+    }
+    return true;
+  }
+
+  // The pixels of the label's colour inside its rect: their bounds must sit where its alignment puts
+  // the text, and the label must show something at all.
+  static void ExpectLabelDrawn(const RgbImage& img, engine::World& w, const std::string& path) {
+    engine::GameObject* go = w.Find(path);
+    ASSERT_NE(go, nullptr) << path;
+    auto* text = go->GetComponent<engine::Text>();
+    const engine::ScreenRect r = go->GetComponent<engine::RectUI>()->screenRect();
+    glm::ivec2 lo{100000}, hi{-1};
+    int count = 0;
+    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.min.y + r.size.y); ++y)
+      for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.min.x + r.size.x); ++x) {
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+        if (glm::distance(Rgb(img.AtBottomLeft(x, y)), glm::vec3(text->color)) > 0.12f) continue;
+        ++count;
+        lo = glm::min(lo, glm::ivec2(x, y));
+        hi = glm::max(hi, glm::ivec2(x, y));
+      }
+    ASSERT_GT(count, 20) << path << " \"" << text->text << "\" shows no text in its rect";
+    const float midY = (lo.y + hi.y) * 0.5f;
+    EXPECT_NEAR(midY, r.min.y + r.size.y * 0.5f, 6) << path;
+    if (text->alignment == engine::TextAlign::Left) {
+      EXPECT_NEAR(lo.x, r.min.x, 6) << path;
+    } else if (text->alignment == engine::TextAlign::Center) {
+      EXPECT_NEAR((lo.x + hi.x) * 0.5f, r.min.x + r.size.x * 0.5f, 6) << path;
+    }
+  }
+
+  fs::path dir_;
+  std::unique_ptr<Application> app_;
+};
+
+TEST_F(Screenshot, AFreshGameShowsTheBoardUnderTheCameraAndTheHudLabels) {
+  const RgbImage img = Shoot("fresh.png");
+  ASSERT_FALSE(img.rgb.empty());
+  engine::World& w = Scene();
+  engine::Camera* cam = w.mainCamera();
+  ASSERT_NE(cam, nullptr);
+  const auto covered = Covered(w);
+
+  // Free tiles face straight up, so all share one light: pixel = tile colour * light, per channel.
+  struct Sample {
+    glm::vec3 colour, pixel;
+  };
+  std::vector<Sample> tiles;
+  for (Cell* c : w.FindObjectsOfType<Cell>()) {
+    if (c->Item() != CELL_ITEM::NONE || c->Tag() != CELL_GRID_TYPE::ACTIVE) continue;
+    const glm::vec3 top = c->transform().position() + glm::vec3(0, 0.05f, 0);
+    const glm::vec2 p(cam->WorldToScreenPoint(top));
+    if (!Clear(covered, p, 4) || !Unblocked(w, *cam, p, c->gameObject())) continue;
+    tiles.push_back({glm::vec3(c->gameObject().GetComponent<engine::Shape>()->color),
+                     Rgb(img.AtBottomLeft(static_cast<int>(p.x), static_cast<int>(p.y)))});
+  }
+  ASSERT_GE(tiles.size(), 6u);
+  // The light, per channel, as the median over the tiles: a tile hidden behind a monster does not move it.
+  glm::vec3 light(0);
+  for (int ch = 0; ch < 3; ++ch) {
+    std::vector<float> v;
+    for (const auto& t : tiles) v.push_back(t.pixel[ch] / t.colour[ch]);
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    light[ch] = v[v.size() / 2];
+  }
+  for (int ch = 0; ch < 3; ++ch) {
+    EXPECT_GT(light[ch], 0.5f);
+    EXPECT_LT(light[ch], 1.6f);
+  }
+  int light_tiles = 0, dark_tiles = 0;
+  for (const auto& t : tiles) {
+    const glm::vec3 expected = t.colour * light;
+    const glm::vec3 off = glm::abs(t.pixel - expected) / expected;
+    EXPECT_LT(std::max({off.r, off.g, off.b}), 0.05f)
+        << "tile " << t.colour.r << "," << t.colour.g << "," << t.colour.b << " seen as " << t.pixel.r << ","
+        << t.pixel.g << "," << t.pixel.b;
+    (t.colour.g > 0.7f ? light_tiles : dark_tiles)++;
+  }
+  EXPECT_GT(light_tiles, 0);  // both shades of the checkerboard were sampled, and they differ by
+  EXPECT_GT(dark_tiles, 0);   // less than twice the tolerance: a misplaced sample cannot pass both
+
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/CoinCounter/Text");
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/KnightsPanel/ZereriOnGroundTXT");
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/Label");
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/ZereriCostTXT");
+}
+
+TEST_F(Screenshot, KnightsPlantedInTheStoreStandOnTheirCells) {
+  const RgbImage fresh = Shoot("fresh.png");
+  ASSERT_FALSE(fresh.rgb.empty());
+  // Plant knights of three looks on free cells, as a save-editing tool would.
+  std::vector<int> cells;
+  {
+    engine::World& w = Scene();
+    for (Cell* c : w.FindObjectsOfType<Cell>())
+      if (c->Item() == CELL_ITEM::NONE && c->Tag() == CELL_GRID_TYPE::ACTIVE) cells.push_back(c->Index);
+    App().Quit();
+  }
+  ASSERT_GE(cells.size(), 3u);
+  const int powers[] = {5, 4, 2};
+  for (int k = 0; k < 3; ++k) {
+    CellDataFile record;
+    record.GridType = CELL_GRID_TYPE::ACTIVE;
+    record.GridItem = CELL_ITEM::PLAYER;
+    record.HeroPower = powers[k];
+    App().prefs().SetString("Level_1_" + std::to_string(cells[k]), ToJson(record));
+  }
+  App().prefs().Flush();
+  app_.reset();
+
+  const RgbImage img = Shoot("knights.png");
+  ASSERT_FALSE(img.rgb.empty());
+  engine::World& w = Scene();
+  engine::Camera* cam = w.mainCamera();
+  const auto covered = Covered(w);
+  int seen = 0;
+  for (Hero* h : w.FindObjectsOfType<Hero>()) {
+    engine::Transform* head = nullptr;
+    for (engine::GameObject* v : h->m_PlayersVisuals)
+      if (v->activeSelf()) head = v->transform().Find("Head");
+    ASSERT_NE(head, nullptr);
+    const glm::vec3 colour(head->gameObject().GetComponent<engine::Shape>()->color);
+    const glm::vec2 p(cam->WorldToScreenPoint(head->position()));
+    if (!Clear(covered, p, 3)) continue;  // its power badge is drawn over it
+    // The head bobs while the knight works: look in a small square around the projected centre.
+    bool found = false, before = false;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
+        found |= glm::distance(Chroma(Rgb(img.AtBottomLeft(x, y))), Chroma(colour)) < 0.04f;
+        before |= glm::distance(Chroma(Rgb(fresh.AtBottomLeft(x, y))), Chroma(colour)) < 0.04f;
+      }
+    EXPECT_TRUE(found) << h->gameObject().name() << " at " << p.x << "," << p.y;
+    EXPECT_FALSE(before) << "the colour of " << h->gameObject().name() << " was there before it";
+    ++seen;
+  }
+  EXPECT_GE(seen, 1) << "every planted knight is hidden under the interface";
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/KnightsPanel/ZereriOnGroundTXT");
+  EXPECT_EQ(w.Find("Canvas/MainPanel/KnightsPanel/ZereriOnGroundTXT")->GetComponent<engine::Text>()->text.substr(0, 1),
+            "3");
+}
+
+}  // namespace
