@@ -173,6 +173,8 @@ void SendEnter(GameObject& to, Collider& other) {
 }  // namespace
 
 void CheckTriggers(World& world) {
+  static uint64_t s_step = 0;  // only compared for equality with the previous step
+  const uint64_t step = ++s_step;
   std::vector<Collider*> all = world.FindObjectsOfType<Collider>(true);
   std::vector<Collider*> live;
   for (Collider* c : all) {
@@ -184,33 +186,40 @@ void CheckTriggers(World& world) {
   std::vector<Enter> enters;
   bool anyTrigger = false;
   for (Collider* c : live) anyTrigger = anyTrigger || c->isTrigger;
-  if (!anyTrigger) return;
-  // A bounding sphere per collider, once per step: most pairs are far apart and need no exact test.
-  std::vector<glm::vec4> bounds(live.size());
-  for (size_t i = 0; i < live.size(); ++i) {
-    Collider* c = live[i];
-    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-      WorldBox b = box->worldBox();
-      bounds[i] = glm::vec4(b.center, glm::length(b.half));
-    } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-      bounds[i] = glm::vec4(sphere->worldCenter(), sphere->worldRadius());
-    } else {
-      bounds[i] = glm::vec4(c->worldCenter(), INFINITY);
-    }
+  if (!anyTrigger) {
+    for (Collider* c : live) c->seenStep = 0;  // nothing was tested: all count as moved next time
+    return;
   }
-  for (size_t ti = 0; ti < live.size(); ++ti) {
-    Collider* t = live[ti];
+  // Which colliders moved (or changed shape, or were not part of the last step) since then.
+  std::vector<Collider*> moved;
+  for (Collider* c : live) {
+    const uint64_t version = c->transform().worldVersion();
+    glm::vec3 shape = c->center;
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) shape += box->size;
+    else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) shape += glm::vec3(sphere->radius);
+    c->movedThisStep = c->seenStep + 1 != step || c->seenVersion != version || c->seenShape != shape;
+    c->seenStep = step;
+    c->seenVersion = version;
+    c->seenShape = shape;
+    if (c->movedThisStep) moved.push_back(c);
+  }
+  auto pairs = [](Collider* t, Collider* c) {
+    if (c == t || &c->gameObject() == &t->gameObject()) return false;
+    // two triggers form one pair, kept by the lower address
+    return !(c->isTrigger && !std::less<Collider*>()(t, c));
+  };
+  for (Collider* t : live) {
     if (!t->isTrigger) continue;
     std::vector<Ref<Collider>> now;
-    for (size_t ci = 0; ci < live.size(); ++ci) {
-      Collider* c = live[ci];
-      if (c == t || &c->gameObject() == &t->gameObject()) continue;
-      // two triggers form one pair, kept by the lower address
-      if (c->isTrigger && !std::less<Collider*>()(t, c)) continue;
-      const float reach = bounds[ti].w + bounds[ci].w;
-      if (std::isfinite(reach) && glm::length(glm::vec3(bounds[ti]) - glm::vec3(bounds[ci])) > reach * 1.0001f + 1e-4f)
-        continue;
-      if (Overlaps(*t, *c)) now.emplace_back(c);
+    if (t->movedThisStep) {
+      for (Collider* c : live)
+        if (pairs(t, c) && Overlaps(*t, *c)) now.emplace_back(c);
+    } else {
+      // the trigger stood still: only colliders that moved can have come or gone
+      for (auto& c : t->overlapping)
+        if (c && !c->movedThisStep && c->participates()) now.push_back(c);
+      for (Collider* c : moved)
+        if (pairs(t, c) && Overlaps(*t, *c)) now.emplace_back(c);
     }
     for (auto& c : now) {
       bool before = std::find(t->overlapping.begin(), t->overlapping.end(), c) != t->overlapping.end();

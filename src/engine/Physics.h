@@ -36,6 +36,13 @@ class Collider : public Component {
 
   // Colliders this trigger overlapped at the last physics step (kept by CheckTriggers).
   std::vector<Ref<Collider>> overlapping;
+
+  // Trigger bookkeeping: the step this collider last took part in and its transform's version
+  // then. A pair of which neither side moved keeps its overlap state without a new test.
+  uint64_t seenStep = 0;
+  uint64_t seenVersion = 0;
+  glm::vec3 seenShape{0};  // size (or radius) and centre at that step, summed
+  bool movedThisStep = true;
 };
 
 // An oriented box in world space.
