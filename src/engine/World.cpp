@@ -378,6 +378,7 @@ void World::DontDestroyOnLoad(GameObject* g) {
 void World::Step(float dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   ++busy_;
+  prefs_->BeginFrame();  // the store keeps this frame's writes together until EndFrame
   // 1. time
   ++frame_;
   time_ += dt;
