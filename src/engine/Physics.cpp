@@ -194,9 +194,7 @@ void CheckTriggers(World& world) {
   std::vector<Collider*> moved;
   for (Collider* c : live) {
     const uint64_t version = c->transform().worldVersion();
-    glm::vec3 shape = c->center;
-    if (auto* box = dynamic_cast<BoxCollider*>(c)) shape += box->size;
-    else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) shape += glm::vec3(sphere->radius);
+    const glm::vec3 shape = c->shapeKey();
     c->movedThisStep = c->seenStep + 1 != step || c->seenVersion != version || c->seenShape != shape;
     c->seenStep = step;
     c->seenVersion = version;

@@ -33,6 +33,8 @@ class Collider : public Component {
   glm::vec3 worldCenter() const;
   // usable for ray casts and overlaps: enabled and on an active object
   bool participates() const;
+  // Sum of the shape's own numbers (centre, size or radius): a change means the shape changed.
+  virtual glm::vec3 shapeKey() const { return center; }
 
   // Colliders this trigger overlapped at the last physics step (kept by CheckTriggers).
   std::vector<Ref<Collider>> overlapping;
@@ -54,6 +56,7 @@ struct WorldBox {
 
 class BoxCollider : public Collider {
  public:
+  glm::vec3 shapeKey() const override { return center + size; }
   glm::vec3 size{1};
   WorldBox worldBox() const;
   bool Intersect(const Ray& ray, float& distance) const override;
@@ -61,6 +64,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
+  glm::vec3 shapeKey() const override { return center + glm::vec3(radius); }
   float radius = 0.5f;
   float worldRadius() const;
   bool Intersect(const Ray& ray, float& distance) const override;
