@@ -1,13 +1,15 @@
 #include "platform/Meshes.h"
 
 #include <cmath>
+#include <cstring>
+#include <map>
 
 namespace platform {
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kAround = 20;
+constexpr int kAround = 16;
 
 // Adds a triangle, turned if needed so that it faces along `out`.
 void Tri(std::vector<MeshVertex>& m, MeshVertex a, MeshVertex b, MeshVertex c, glm::vec3 out) {
@@ -113,6 +115,22 @@ std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind) {
     case engine::ShapeKind::Quad: return FlatQuad();
   }
   return Box();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+IndexedMesh ShareVertices(const std::vector<MeshVertex>& triangles) {
+  IndexedMesh out;
+  auto less = [](const MeshVertex& a, const MeshVertex& b) { return std::memcmp(&a, &b, sizeof(MeshVertex)) < 0; };
+  std::map<MeshVertex, uint16_t, decltype(less)> seen(less);
+  for (const MeshVertex& v : triangles) {
+    auto [it, added] = seen.emplace(v, static_cast<uint16_t>(out.vertices.size()));
+    if (added) out.vertices.push_back(v);
+    out.indices.push_back(it->second);
+  }
+  return out;
 }
 
 }  // namespace platform

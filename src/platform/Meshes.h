@@ -1,6 +1,7 @@
 #pragma once
 // The unit primitives a Shape is drawn with: each fits the cube -0.5..0.5 and is scaled by the
 // shape's size. Triangles wind so that cross(b - a, c - a) points out of the surface.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,5 +16,12 @@ struct MeshVertex {
 };
 
 std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind);
+
+// The same triangles over shared vertices, so each corner is shaded once per instance.
+struct IndexedMesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+IndexedMesh ShareVertices(const std::vector<MeshVertex>& triangles);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/SceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@ namespace platform {
 
 namespace {
 
+// Lit per corner: low-poly shapes read the same, and the rasteriser only blends colours.
 const char* kShapeVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -31,36 +33,32 @@ layout(location = 7) in vec4 iN1;
 layout(location = 8) in vec4 iN2;
 layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uSun;
+uniform vec3 uEye;
 out vec4 vColor;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
-  vColor = iColor;
+  vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
+  vec3 v = normalize(uEye - w.xyz);
+  float facing = dot(n, v);
+  if (facing < 0.0) {  // flat quads are seen from both sides
+    n = -n;
+    facing = -facing;
+  }
+  float sun = max(dot(n, uSun), 0.0);
+  vec3 sky = mix(vec3(0.50, 0.46, 0.50), vec3(0.70, 0.76, 0.86), 0.5 + 0.5 * n.y);
+  vec3 c = iColor.rgb * (sky * 0.72 + vec3(1.0, 0.95, 0.86) * sun * 0.52);
+  float rim = 1.0 - facing;
+  c += vec3(0.10, 0.11, 0.13) * rim * rim * rim;
+  vColor = vec4(min(c, vec3(1.0)), iColor.a);
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kShapeFs = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uSun;
-uniform vec3 uEye;
 out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  vec3 v = normalize(uEye - vWorld);
-  if (dot(n, v) < 0.0) n = -n;  // flat quads are seen from both sides
-  float sun = max(dot(n, uSun), 0.0);
-  vec3 sky = mix(vec3(0.50, 0.46, 0.50), vec3(0.70, 0.76, 0.86), 0.5 + 0.5 * n.y);
-  vec3 c = vColor.rgb * (sky * 0.72 + vec3(1.0, 0.95, 0.86) * sun * 0.52);
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-  c += vec3(0.10, 0.11, 0.13) * rim;
-  fragColor = vec4(min(c, vec3(1.0)), vColor.a);
-}
+void main() { fragColor = vColor; }
 )";
 
 const char* kParticleVs = R"(
@@ -200,14 +198,18 @@ SceneRenderer::SceneRenderer(bool es)
     : shapes_(kShapeVs, kShapeFs, es), particles_(kParticleVs, kParticleFs, es) {
   glGenBuffers(1, &instances_);
   for (int k = 0; k < SceneDraw::kKinds; ++k) {
-    const std::vector<MeshVertex> mesh = BuildMesh(static_cast<engine::ShapeKind>(k));
-    count_[k] = static_cast<GLsizei>(mesh.size());
+    const IndexedMesh mesh = ShareVertices(BuildMesh(static_cast<engine::ShapeKind>(k)));
+    count_[k] = static_cast<GLsizei>(mesh.indices.size());
     glGenVertexArrays(1, &vao_[k]);
     glBindVertexArray(vao_[k]);
     glGenBuffers(1, &mesh_[k]);
     glBindBuffer(GL_ARRAY_BUFFER, mesh_[k]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &index_[k]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_[k]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
     glEnableVertexAttribArray(1);
@@ -243,6 +245,7 @@ SceneRenderer::SceneRenderer(bool es)
 SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(SceneDraw::kKinds, vao_.data());
   glDeleteBuffers(SceneDraw::kKinds, mesh_.data());
+  glDeleteBuffers(SceneDraw::kKinds, index_.data());
   glDeleteBuffers(1, &instances_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleQuad_);
@@ -257,7 +260,7 @@ void SceneRenderer::DrawBatch(int kind, const std::vector<ShapeInstance>& items)
                GL_STREAM_DRAW);
   const bool flat = kind == static_cast<int>(engine::ShapeKind::Quad);
   if (flat) glDisable(GL_CULL_FACE);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, count_[kind], static_cast<GLsizei>(items.size()));
+  glDrawElementsInstanced(GL_TRIANGLES, count_[kind], GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(items.size()));
   if (flat) glEnable(GL_CULL_FACE);
 }
 
@@ -268,6 +271,7 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   const glm::mat4 proj = cam->projectionMatrix();
   const glm::mat4 viewProj = proj * view;
   const glm::vec3 eye = cam->transform().position();
+  const glm::vec3 forward = cam->transform().forward();
   const glm::vec3 sun = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.40f));
 
   glEnable(GL_DEPTH_TEST);
@@ -282,7 +286,21 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   glUniformMatrix4fv(shapes_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(shapes_.uniform("uSun"), 1, glm::value_ptr(sun));
   glUniform3fv(shapes_.uniform("uEye"), 1, glm::value_ptr(eye));
-  for (int k = 0; k < SceneDraw::kKinds; ++k) DrawBatch(k, scene.opaque[k]);
+  // Solids nearest first, so the rasteriser skips what they hide (the ground, drawn as a box, comes last).
+  for (int k = 0; k < SceneDraw::kKinds; ++k) {
+    sorted_ = scene.opaque[k];
+    std::vector<std::pair<float, size_t>> order;
+    order.reserve(sorted_.size());
+    for (size_t i = 0; i < sorted_.size(); ++i) {
+      const ShapeInstance& s = sorted_[i];
+      const float reach = 0.5f * (glm::length(glm::vec3(s.model[0])) + glm::length(glm::vec3(s.model[1])) +
+                                  glm::length(glm::vec3(s.model[2])));
+      order.push_back({glm::dot(glm::vec3(s.model[3]) - eye, forward) + reach, i});
+    }
+    std::sort(order.begin(), order.end());
+    for (size_t i = 0; i < order.size(); ++i) sorted_[i] = scene.opaque[k][order[i].second];
+    DrawBatch(k, sorted_);
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -58,7 +58,8 @@ class SceneRenderer {
   void DrawBatch(int kind, const std::vector<ShapeInstance>& items);
 
   ShaderProgram shapes_, particles_;
-  std::array<GLuint, SceneDraw::kKinds> vao_{}, mesh_{};
+  std::array<GLuint, SceneDraw::kKinds> vao_{}, mesh_{}, index_{};
+  std::vector<ShapeInstance> sorted_;
   std::array<GLsizei, SceneDraw::kKinds> count_{};
   GLuint instances_ = 0;
   GLuint particleVao_ = 0, particleQuad_ = 0, particleBuf_ = 0;

@@ -1,0 +1,111 @@
+// Frame time of the full game scene on the default level in a 540 x 960 window, with the CPU time of
+// the game logic beside it. Meant for software OpenGL: run it under a virtual X server, e.g.
+//   xvfb-run -a -s "-screen 0 540x960x24" build/bench_render
+// LP_NUM_THREADS=2 is set unless the environment says otherwise. Counters are milliseconds per frame:
+// "median"/"p95" of whole frames (logic, drawing, waiting for the rasteriser, swap), "logic" the
+// median CPU time of World::Step alone, "draw" the median of drawing until the rasteriser is done.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/GameScene.h"
+#include "engine/World.h"
+#include "platform/Renderer.h"
+#include "platform/Window.h"
+
+#ifndef CELLKEEP_ASSET_DIR
+#define CELLKEEP_ASSET_DIR "assets"
+#endif
+
+namespace {
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())));
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+  return v[k];
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  const auto dataDir = std::filesystem::temp_directory_path() / "cellkeep-bench-render";
+  std::filesystem::remove_all(dataDir);
+  platform::WindowOptions wo;
+  wo.vsync = false;
+  std::unique_ptr<platform::Window> window;
+  try {
+    window = std::make_unique<platform::Window>(wo);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  platform::Renderer renderer(std::filesystem::path(CELLKEEP_ASSET_DIR) / "fonts", window->es());
+  AppOptions o;
+  o.dataDir = dataDir;
+  Application app(o);
+  app.Launch(kGameScene);
+  const float dt = 1.0f / 60;
+  const glm::ivec2 drawable = window->drawableSize();
+  for (int f = 0; f < 120; ++f) {  // the board loaded, knights at work, text in the atlas
+    app.Step(dt);
+    renderer.Render(app.world(), drawable);
+    window->Swap();
+  }
+  std::vector<double> frame, logic, draw;
+  for (auto _ : state) {
+    SDL_PumpEvents();
+    const double t0 = WallMs();
+    const double c0 = CpuMs();
+    app.Step(dt);
+    const double c1 = CpuMs();
+    const double t1 = WallMs();
+    renderer.Render(app.world(), drawable);
+    glFinish();
+    const double t2 = WallMs();
+    window->Swap();
+    const double t3 = WallMs();
+    frame.push_back(t3 - t0);
+    logic.push_back(c1 - c0);
+    draw.push_back(t2 - t1);
+  }
+  state.counters["median"] = Percentile(frame, 0.5);
+  state.counters["p95"] = Percentile(frame, 0.95);
+  state.counters["logic"] = Percentile(logic, 0.5);
+  state.counters["draw"] = Percentile(draw, 0.5);
+  state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
+  state.counters["ui_quads"] = static_cast<double>(renderer.stats().uiVertices / 6);
+  app.Quit();
+  std::filesystem::remove_all(dataDir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+int main(int argc, char** argv) {
+  setenv("LP_NUM_THREADS", "2", 0);
+  setenv("CELLKEEP_QUIET", "1", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
