@@ -97,6 +97,9 @@ class Component {
   bool created_ = false;    // OnCreate delivered
   bool live_ = false;       // OnEnabled delivered and not yet matched by OnDisabled
   bool started_ = false;
+  // Which of the per-frame hooks the concrete class overrides (bits of World::Hook); the loop
+  // calls only those. Set by GameObject::AddComponent; all set for components made otherwise.
+  uint8_t hooks_ = 0xFF;
   bool removing_ = false;   // RemoveComponent queued or being destroyed
 };
 

@@ -139,8 +139,20 @@ class GameObject {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    raw->hooks_ = OverriddenHooks<T>();
     Attach(std::move(c));
     return raw;
+  }
+
+  // A hook the class does not override names the base's member, whose type says so.
+  template <class T>
+  static constexpr uint8_t OverriddenHooks() {
+    using Base = void (Component::*)();
+    uint8_t h = 0;
+    if (!std::is_same_v<decltype(&T::OnFrame), Base>) h |= 1;
+    if (!std::is_same_v<decltype(&T::OnAfterFrame), Base>) h |= 2;
+    if (!std::is_same_v<decltype(&T::OnPhysicsStep), Base>) h |= 4;
+    return h;
   }
 
   template <class T>

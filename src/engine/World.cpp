@@ -54,6 +54,7 @@ World::~World() {
   routines_.clear();
   tweens_->Clear();
   order_.clear();
+  for (auto& list : hookOrder_) list.clear();
   roots_.clear();
   objects_.clear();
   deadObjects_.clear();
@@ -323,8 +324,13 @@ std::vector<Component*> World::AllComponents() const {
 
 void World::RebuildOrder() {
   order_.clear();
+  for (auto& list : hookOrder_) list.clear();
   Visit(true, [&](GameObject& g) {
-    for (auto& c : g.components_) order_.push_back(c.get());
+    for (auto& c : g.components_) {
+      order_.push_back(c.get());
+      for (int h = 0; h < 3; ++h)
+        if (c->hooks_ & (1 << h)) hookOrder_[h].push_back(c.get());
+    }
   });
   orderDirty_ = false;
   startsPending_ = true;
@@ -396,7 +402,7 @@ void World::Step(float dt) {
   RunPointer();
   // 5. frame
   phase_ = Phase::Frame;
-  ForEachLive([&](Component& c) { Guarded(log_, "OnFrame", [&] { c.OnFrame(); }); });
+  ForEachLiveWith(0, [&](Component& c) { Guarded(log_, "OnFrame", [&] { c.OnFrame(); }); });
   // 6. routines
   phase_ = Phase::Routines;
   RunRoutines(Phase::Routines);
@@ -405,7 +411,7 @@ void World::Step(float dt) {
   Guarded(log_, "tweens", [&] { tweens_->Update(dt); });
   // 8. after frame
   phase_ = Phase::AfterFrame;
-  ForEachLive([&](Component& c) { Guarded(log_, "OnAfterFrame", [&] { c.OnAfterFrame(); }); });
+  ForEachLiveWith(1, [&](Component& c) { Guarded(log_, "OnAfterFrame", [&] { c.OnAfterFrame(); }); });
   // 9. end of frame
   phase_ = Phase::End;
   EndOfFrame();
@@ -441,7 +447,7 @@ void World::RunPhysics() {
     ++physicsSteps_;
     dt_ = kPhysicsStep;
     phase_ = Phase::Physics;
-    ForEachLive([&](Component& c) { Guarded(log_, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
+    ForEachLiveWith(2, [&](Component& c) { Guarded(log_, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
     phase_ = Phase::PhysicsRoutines;
     RunRoutines(Phase::PhysicsRoutines);
     ++physicsResumePhases_;
@@ -539,6 +545,7 @@ void World::EndOfFrame() {
 void World::FreeGraveyard() {
   if (deadObjects_.empty() && deadComponents_.empty()) return;
   order_.clear();
+  for (auto& list : hookOrder_) list.clear();
   orderDirty_ = true;
   // Freeing may run destructors that queue nothing we rely on; move out first.
   auto objs = std::move(deadObjects_);
@@ -600,6 +607,7 @@ void World::TearDownAll(bool callbacks) {
   objects_.clear();
   roots_.clear();
   order_.clear();
+  for (auto& list : hookOrder_) list.clear();
   orderDirty_ = true;
   InvalidateAllFinds();
   pendingCreate_.clear();

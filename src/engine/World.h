@@ -230,6 +230,14 @@ class World {
       if (c->started_ && c->live_) f(*c);
     }
   }
+  template <class F>
+  void ForEachLiveWith(int hook, F&& f) {  // the same, only those overriding hook (0 frame, 1 after, 2 physics)
+    const auto& list = hookOrder_[hook];
+    for (size_t i = 0; i < list.size(); ++i) {
+      Component* c = list[i];
+      if (c->started_ && c->live_) f(*c);
+    }
+  }
   std::vector<Component*> AllComponents() const;  // fresh, scene order, inactive too
 
   WorldOptions options_;
@@ -258,6 +266,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owned; slot_ = index
   std::vector<GameObject*> roots_;
   std::vector<Component*> order_;  // snapshot for the frame's phases
+  std::vector<Component*> hookOrder_[3];  // the part of order_ that overrides OnFrame / OnAfterFrame / OnPhysicsStep
   bool orderDirty_ = true;
   bool startsPending_ = true;  // some component may be waiting for OnStart
   struct FindCache {
