@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "app/GameScene.h"
 #include "engine/World.h"
+#include "platform/AdPlaceholder.h"
 #include "platform/EventPump.h"
 #include "platform/PngWriter.h"
 #include "platform/PointerFeed.h"
@@ -39,43 +40,10 @@ std::filesystem::path FindFontDir() {
   return candidates.front();
 }
 
-// The placeholder shown while the services show a full-screen ad, and a strip for the banner.
-// While it shows, the pointer belongs to it: its close control closes the ad, a tap elsewhere
-// counts as a click on the ad.
-class AdPlaceholder {
- public:
-  bool showing() const { return CurrentAdScreen().showing; }
-
-  static engine::ScreenRect CloseRect(glm::vec2 screen) { return {{screen.x - 86, screen.y - 86}, {64, 64}}; }
-
-  void HandlePointer(const engine::Input& input, glm::vec2 screen) {
-    if (!input.released) return;
-    if (CloseRect(screen).Contains(input.pointer)) CloseAdScreen();
-    else ClickAdScreen();
-  }
-
-  void Paint(platform::UiPainter& p, glm::vec2 screen) const {
-    const AdScreen ad = CurrentAdScreen();
-    if (ad.banner && !ad.showing) {
-      p.Rect({{screen.x * 0.5f - 160, 4}, {320, 44}}, {0.97f, 0.97f, 0.99f, 0.92f}, "panel");
-      p.Label("Ad banner", {{screen.x * 0.5f - 160, 4}, {320, 44}}, 18, {0.35f, 0.38f, 0.45f, 1});
-    }
-    if (!ad.showing) return;
-    p.Rect({{0, 0}, screen}, {0.04f, 0.05f, 0.09f, 0.97f});
-    const engine::ScreenRect card{{40, screen.y * 0.5f - 220}, {screen.x - 80, 440}};
-    p.Rect(card, {0.18f, 0.22f, 0.36f, 1}, "panel");
-    p.Label("Advertisement", {{card.min.x, card.min.y + 330}, {card.size.x, 70}}, 40, {1, 1, 1, 1});
-    p.Label(ad.kind == "rewarded" ? "Watch to the end for your reward" : "A short break from the game",
-            {{card.min.x + 20, card.min.y + 250}, {card.size.x - 40, 50}}, 22, {0.80f, 0.85f, 0.95f, 1});
-    p.Label(std::to_string(static_cast<int>(ad.seconds)) + " s", {{card.min.x, card.min.y + 120}, {card.size.x, 90}},
-            64, {1.0f, 0.85f, 0.3f, 1});
-    p.Label("Tap to visit the sponsor", {{card.min.x, card.min.y + 30}, {card.size.x, 50}}, 20,
-            {0.70f, 0.75f, 0.85f, 1});
-    const engine::ScreenRect close = CloseRect(screen);
-    p.Rect(close, {0.92f, 0.92f, 0.95f, 1}, "circle");
-    p.Label("X", close, 30, {0.10f, 0.12f, 0.20f, 1});
-  }
-};
+platform::AdView CurrentAd() {
+  const AdScreen ad = CurrentAdScreen();
+  return {ad.showing, ad.kind, ad.seconds, ad.banner};
+}
 
 int Fail(const std::string& what) {
   std::cerr << "cellkeep: " << what << '\n';
@@ -112,7 +80,6 @@ int RunPlay(const PlayOptions& options) {
   app->Launch(kBootScene);
   platform::EventPump events(*window);
   platform::PointerFeed pointer;
-  AdPlaceholder ad;
   const glm::vec2 screen(appOptions.screen);
   bool background = false;
   Uint64 last = SDL_GetPerformanceCounter();
@@ -138,10 +105,16 @@ int RunPlay(const PlayOptions& options) {
       SDL_WaitEventTimeout(nullptr, 100);  // a phone would not run the game in the background
     } else {
       engine::Input& input = app->world().input();
-      if (ad.showing()) {
+      const platform::AdView ad = CurrentAd();
+      if (ad.showing) {
+        // The ad has the pointer: the game sees it let go, the ad sees the taps.
         engine::Input own = input;
         pointer.Apply(own);
-        ad.HandlePointer(own, screen);
+        if (own.released) {
+          const platform::AdTap tap = platform::TapOnAd(ad, own.pointer, screen);
+          if (tap == platform::AdTap::Close) CloseAdScreen();
+          if (tap == platform::AdTap::Click) ClickAdScreen();
+        }
         input.Set(own.pointer, false);
       } else {
         pointer.Apply(input);
@@ -152,7 +125,7 @@ int RunPlay(const PlayOptions& options) {
     }
 
     const glm::ivec2 drawable = window->drawableSize();
-    renderer->Render(app->world(), drawable, [&](platform::UiPainter& p) { ad.Paint(p, screen); });
+    renderer->Render(app->world(), drawable, [&](platform::UiPainter& p) { platform::PaintAd(p, CurrentAd(), screen); });
     if (screenshot && app->world().time() >= options.screenshotAfter) {
       std::string error;
       const bool ok = platform::WritePng(options.screenshot, drawable.x, drawable.y, renderer->ReadPixels(drawable),

@@ -61,3 +61,24 @@ TEST(Meshes, TheQuadIsAFlatUnitSquareInTheXyPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Meshes, SharedVerticesKeepEveryTriangle) {
+  for (int k = 0; k <= static_cast<int>(engine::ShapeKind::Quad); ++k) {
+    const auto triangles = platform::BuildMesh(static_cast<engine::ShapeKind>(k));
+    const platform::IndexedMesh shared = platform::ShareVertices(triangles);
+    ASSERT_EQ(shared.indices.size(), triangles.size());
+    EXPECT_LE(shared.vertices.size(), triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      const platform::MeshVertex& v = shared.vertices[shared.indices[i]];
+      EXPECT_EQ(v.position, triangles[i].position);
+      EXPECT_EQ(v.normal, triangles[i].normal);
+    }
+  }
+  // a round solid shares most corners: that is the point
+  EXPECT_LT(platform::ShareVertices(platform::BuildMesh(engine::ShapeKind::Sphere)).vertices.size() * 4,
+            platform::BuildMesh(engine::ShapeKind::Sphere).size());
+}
+
+}  // namespace

@@ -103,3 +103,28 @@ TEST(PaintCanvases, AnEmptyFillDrawsNothingAndAScaledElementGrowsAboutItsPivot) 
 }
 
 }  // namespace
+
+#include "platform/AdPlaceholder.h"
+
+namespace {
+
+TEST(AdPlaceholder, CoversTheGameWhileAnAdShowsAndItsCloseControlCloses) {
+  const glm::vec2 screen{540, 960};
+  platform::UiPainter painter(nullptr, 1.0f);
+  platform::PaintAd(painter, {}, screen);
+  EXPECT_TRUE(painter.vertices().empty());  // nothing over the game without an ad
+
+  const platform::AdView ad{true, "interstitial", 2.5f, false};
+  platform::PaintAd(painter, ad, screen);
+  ASSERT_FALSE(painter.vertices().empty());
+  EXPECT_EQ(painter.vertices()[0].position, glm::vec2(0, 0));  // the first quad is the whole screen
+  EXPECT_EQ(painter.vertices()[2].position, screen);
+  EXPECT_GT(painter.vertices()[0].color.a, 0.9f);
+
+  const engine::ScreenRect close = platform::AdCloseRect(screen);
+  EXPECT_EQ(platform::TapOnAd(ad, close.min + close.size * 0.5f, screen), platform::AdTap::Close);
+  EXPECT_EQ(platform::TapOnAd(ad, {270, 480}, screen), platform::AdTap::Click);
+  EXPECT_EQ(platform::TapOnAd({}, {270, 480}, screen), platform::AdTap::None);
+}
+
+}  // namespace
