@@ -1,6 +1,9 @@
 #include "board/LevelFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -96,6 +99,31 @@ LevelRecord ParseRecord(const Reader& r, const json& j, const std::string& path)
 
 bool UnderBox(const LevelMill& m, glm::vec3 p) {
   return std::abs(p.x - m.position.x) <= m.size.x * 0.5f && std::abs(p.z - m.position.z) <= m.size.z * 0.5f;
+}
+
+// Without a camera in the file: look along +z down onto the board's middle at 55 degrees, from just far
+// enough that every cell, the home and the spawn point fit the portrait screen with a cell to spare.
+void FrameBoard(LevelFile& level) {
+  glm::vec3 lo{INFINITY}, hi{-INFINITY};
+  auto grow = [&](glm::vec3 p) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  };
+  for (const auto& c : level.cells) grow(c.position);
+  grow(level.home.position);
+  grow(level.spawnPoint);
+  const glm::vec3 centre = (lo + hi) * 0.5f;
+  const float fov = glm::radians(level.camera.fovDegrees);
+  const float aspect = 540.0f / 960.0f;
+  const float halfWide = std::atan(std::tan(fov * 0.5f) * aspect);
+  const float tilt = glm::radians(55.0f);
+  const float width = hi.x - lo.x + 2.0f, depth = hi.z - lo.z + 2.0f;
+  // the near row is closest to the eye and so looks widest: fit it, not the middle
+  const float nearer = depth * 0.5f * std::cos(tilt);
+  const float distance = 1.1f * std::max(width * 0.5f / std::tan(halfWide) + nearer,
+                                         depth * 0.5f * std::sin(tilt) / std::tan(fov * 0.5f) + nearer);
+  level.camera.lookAt = centre;
+  level.camera.position = centre + distance * glm::vec3(0.0f, std::sin(tilt), -std::cos(tilt));
 }
 
 }  // namespace
@@ -200,6 +228,7 @@ LevelFile ParseLevelText(const std::string& text, const std::string& file) {
       level.mills.push_back(mill);
     }
   }
+  if (!level.cameraGiven) FrameBoard(level);
   return level;
 }
 

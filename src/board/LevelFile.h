@@ -26,7 +26,7 @@ struct LevelCell {
   int defaultItem = 0;  // and item
 };
 
-struct LevelCamera {
+struct LevelCamera {  // without one in the file, the loader frames the whole board
   glm::vec3 position{0.0f, 14.0f, -9.0f};
   glm::vec3 lookAt{0.0f, 0.0f, 1.0f};
   float fovDegrees = 50.0f;

@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
 namespace {
 
 using nlohmann::json;
@@ -87,6 +91,36 @@ TEST(LevelFile, RefusesBadFilesNamingFileAndMember) {
       const std::string msg = e.what();
       EXPECT_NE(msg.find("levels/bad.json"), std::string::npos) << c.what << ": " << msg;
       EXPECT_NE(msg.find(c.member), std::string::npos) << c.what << ": " << msg;
+    }
+  }
+}
+
+// Without a camera in the file the whole board, of any size or place, lands on the portrait screen.
+TEST(LevelFile, TheDefaultCameraFramesTheBoard) {
+  for (int side : {3, 12, 40}) {
+    json j = SmallLevel();
+    json cells = json::array();
+    for (int i = 0; i < side * side; ++i)
+      cells.push_back({{"index", i},
+                       {"position", {20.0f + float(i % side), 0, -5.0f + float(i / side)}},
+                       {"neighbours", json::array()},
+                       {"record", {{"GridType", "ACTIVE"}, {"GridItem", "NONE"}}}});
+    j["cells"] = cells;
+    j["gateCell"] = 1;
+    j.erase("mills");
+    j["home"] = {{"position", {19, 0, -6}}, {"indicatorAnchor", {19, 2, -6}}};
+    j["spawnPoint"] = {20 + side, 0, -6};
+    const LevelFile level = ParseLevelText(j.dump(), "big.json");
+    engine::World world;
+    engine::GameObject* cam = world.CreateObject("Main Camera");
+    cam->transform().setPosition(level.camera.position);
+    cam->transform().lookAt(level.camera.lookAt);
+    auto* c = cam->AddComponent<engine::Camera>();
+    c->fovDegrees = level.camera.fovDegrees;
+    for (const auto& cell : level.cells) {
+      const glm::vec3 p = c->WorldToScreenPoint(cell.position);
+      EXPECT_GT(p.z, 0) << side;
+      EXPECT_TRUE(p.x >= 0 && p.x <= 540 && p.y >= 0 && p.y <= 960) << side << " cell " << cell.index;
     }
   }
 }
