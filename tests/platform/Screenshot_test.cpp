@@ -17,6 +17,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/PngFile.h"
+#include "platform/Renderer.h"
 #include "units/Hero.h"
 
 namespace {
@@ -25,13 +26,14 @@ namespace fs = std::filesystem;
 
 // Runs the program itself: under the X server of the session, else a private virtual one, else
 // SDL's offscreen video driver.
-int RunGame(const fs::path& dataDir, const fs::path& png, double after) {
+int RunGame(const fs::path& dataDir, const fs::path& png, double after, glm::ivec2 size = {540, 960}) {
+  const std::string w = std::to_string(size.x), h = std::to_string(size.y);
   std::string cmd = std::string(CELLKEEP_BINARY) + " --data-dir '" + dataDir.string() + "' --screenshot '" +
-                    png.string() + "' --after " + std::to_string(after);
+                    png.string() + "' --after " + std::to_string(after) + " --size " + w + " " + h;
   const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
   if (!display) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0)
-      cmd = "xvfb-run -a -s '-screen 0 540x960x24' " + cmd;
+      cmd = "xvfb-run -a -s '-screen 0 " + w + "x" + h + "x24' " + cmd;
     else
       cmd = "SDL_VIDEODRIVER=offscreen " + cmd;
   }
@@ -54,15 +56,15 @@ class Screenshot : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  RgbImage Shoot(const std::string& name) {
+  RgbImage Shoot(const std::string& name, glm::ivec2 size = {540, 960}) {
     const fs::path png = dir_ / name;
-    EXPECT_EQ(RunGame(dir_ / "data", png, 3.0), 0);
+    EXPECT_EQ(RunGame(dir_ / "data", png, 3.0, size), 0);
     std::string why;
     auto img = ReadStoredPng(png, &why);
     EXPECT_TRUE(img) << why;
     if (!img) return {};
-    EXPECT_EQ(img->width, 540);
-    EXPECT_EQ(img->height, 960);
+    EXPECT_EQ(img->width, size.x);
+    EXPECT_EQ(img->height, size.y);
     return *img;
   }
 
@@ -127,11 +129,15 @@ class Screenshot : public ::testing::Test {
 
   // The pixels of the label's colour inside its rect: their bounds must sit where its alignment puts
   // the text, and the label must show something at all.
-  static void ExpectLabelDrawn(const RgbImage& img, engine::World& w, const std::string& path) {
+  // offset and scale: where the logical screen sits in the image (letterboxed windows).
+  static void ExpectLabelDrawn(const RgbImage& img, engine::World& w, const std::string& path,
+                               glm::vec2 offset = {0, 0}, float scale = 1) {
     engine::GameObject* go = w.Find(path);
     ASSERT_NE(go, nullptr) << path;
     auto* text = go->GetComponent<engine::Text>();
-    const engine::ScreenRect r = go->GetComponent<engine::RectUI>()->screenRect();
+    engine::ScreenRect r = go->GetComponent<engine::RectUI>()->screenRect();
+    r.min = r.min * scale + offset;
+    r.size *= scale;
     glm::ivec2 lo{100000}, hi{-1};
     int count = 0;
     for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.min.y + r.size.y); ++y)
@@ -142,13 +148,13 @@ class Screenshot : public ::testing::Test {
         lo = glm::min(lo, glm::ivec2(x, y));
         hi = glm::max(hi, glm::ivec2(x, y));
       }
-    ASSERT_GT(count, 20) << path << " \"" << text->text << "\" shows no text in its rect";
+    ASSERT_GT(count, 20 * scale * scale) << path << " \"" << text->text << "\" shows no text in its rect";
     const float midY = (lo.y + hi.y) * 0.5f;
-    EXPECT_NEAR(midY, r.min.y + r.size.y * 0.5f, 6) << path;
+    EXPECT_NEAR(midY, r.min.y + r.size.y * 0.5f, 6 * scale + 1) << path;
     if (text->alignment == engine::TextAlign::Left) {
-      EXPECT_NEAR(lo.x, r.min.x, 6) << path;
+      EXPECT_NEAR(lo.x, r.min.x, 6 * scale + 1) << path;
     } else if (text->alignment == engine::TextAlign::Center) {
-      EXPECT_NEAR((lo.x + hi.x) * 0.5f, r.min.x + r.size.x * 0.5f, 6) << path;
+      EXPECT_NEAR((lo.x + hi.x) * 0.5f, r.min.x + r.size.x * 0.5f, 6 * scale + 1) << path;
     }
   }
 
@@ -206,6 +212,32 @@ TEST_F(Screenshot, AFreshGameShowsTheBoardUnderTheCameraAndTheHudLabels) {
   ExpectLabelDrawn(img, w, "Canvas/MainPanel/KnightsPanel/ZereriOnGroundTXT");
   ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/Label");
   ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/ZereriCostTXT");
+}
+
+TEST_F(Screenshot, WindowsOfOtherShapesLetterboxOrScaleTheGame) {
+  struct Case {
+    glm::ivec2 window;
+    glm::vec2 offset;  // of the game area in the image, from the bottom left
+    float scale;
+  } cases[] = {
+      {{800, 960}, {130, 0}, 1.0f},  // wider than the game: bars left and right
+      {{270, 480}, {0, 0}, 0.5f},    // smaller: the whole game, scaled down
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window.x) + "x" + std::to_string(c.window.y));
+    const RgbImage img = Shoot("sized.png", c.window);
+    ASSERT_FALSE(img.rgb.empty());
+    engine::World& w = Scene();
+    for (int y = 0; y < c.window.y; y += 97)
+      for (int x : {0, static_cast<int>(c.offset.x) - 1, c.window.x - static_cast<int>(c.offset.x), c.window.x - 1}) {
+        if (c.offset.x <= 0) continue;
+        const glm::vec3 px = Rgb(img.AtBottomLeft(x, y));
+        EXPECT_LT(glm::distance(px, glm::vec3(platform::Renderer::kBars)), 0.02f) << "bar at " << x << "," << y;
+      }
+    ExpectLabelDrawn(img, w, "Canvas/MainPanel/CoinCounter/Text", c.offset, c.scale);
+    ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/Label", c.offset, c.scale);
+    App().Quit();
+  }
 }
 
 TEST_F(Screenshot, KnightsPlantedInTheStoreStandOnTheirCells) {
