@@ -13,6 +13,7 @@
 #include "engine/Physics.h"
 #include "engine/Shape.h"
 #include "engine/UI.h"
+#include "ui/AnimateObject.h"
 #include "units/CircleProgress.h"
 
 using engine::GameObject;
@@ -108,8 +109,16 @@ engine::PrefabRef MakeCoinPilePrefab() {
 engine::PrefabRef MakeGemPilePrefab() {
   return std::make_shared<engine::Prefab>("GemPile", [](World& w) {
     GameObject* root = PickupRoot(w, "GemPile", GEMS, {0.8f, 0.7f, 0.8f});
-    AddShape(Child(w, root, "Gem_0", {-0.12f, 0.2f, 0}), ShapeKind::Cone, {0.25f, 0.4f, 0.25f}, kGem);
-    AddShape(Child(w, root, "Gem_1", {0.14f, 0.15f, 0.06f}), ShapeKind::Cone, {0.2f, 0.3f, 0.2f}, kGem);
+    // Only the crystals spin and bob: the root's collider and its stored position stay put.
+    GameObject* gems = Child(w, root, "Gems");
+    auto* spin = gems->AddComponent<AnimateObject>();
+    spin->rotate = true;
+    spin->rotateSpeed = 90;
+    spin->move = true;
+    spin->moveSpeed = 0.5f;
+    spin->range = 0.1f;
+    AddShape(Child(w, gems, "Gem_0", {-0.12f, 0.2f, 0}), ShapeKind::Cone, {0.25f, 0.4f, 0.25f}, kGem);
+    AddShape(Child(w, gems, "Gem_1", {0.14f, 0.15f, 0.06f}), ShapeKind::Cone, {0.2f, 0.3f, 0.2f}, kGem);
     return root;
   });
 }
@@ -127,9 +136,16 @@ engine::PrefabRef MakeChestPrefab() {
     auto* c = model->AddComponent<Collect3D>();
     c->ObjectType = CHEST;
     c->animator = anim;
-    AddShape(Child(w, model, "Body", {0, 0.35f, 0}), ShapeKind::Box, {1.1f, 0.7f, 0.8f}, kWood);
-    AddShape(Child(w, model, "Band", {0, 0.35f, 0.41f}), ShapeKind::Box, {0.2f, 0.7f, 0.02f}, kGold);
-    GameObject* lid = Child(w, model, "Lid", {0, 0.75f, 0});
+    // The chest bobs inside its model: the pressed collider, and the camera's rotator that the
+    // presentation hangs under the model, keep still.
+    GameObject* visual = Child(w, model, "Visual");
+    auto* bob = visual->AddComponent<AnimateObject>();
+    bob->move = true;
+    bob->moveSpeed = 0.4f;
+    bob->range = 0.08f;
+    AddShape(Child(w, visual, "Body", {0, 0.35f, 0}), ShapeKind::Box, {1.1f, 0.7f, 0.8f}, kWood);
+    AddShape(Child(w, visual, "Band", {0, 0.35f, 0.41f}), ShapeKind::Box, {0.2f, 0.7f, 0.02f}, kGold);
+    GameObject* lid = Child(w, visual, "Lid", {0, 0.75f, 0});
     AddShape(lid, ShapeKind::Box, {1.12f, 0.2f, 0.82f}, kWood);
     return root;
   });

@@ -21,9 +21,10 @@ engine::PrefabRef MakeCoinIconPrefab();
 engine::PrefabRef MakeGemIconPrefab();
 
 // World pickups, each with Collect3D and a trigger BoxCollider on the root that takes the pointer:
-// "CoinPile" (COINS, stacked gold cylinders), "GemPile" (GEMS, violet crystals),
-// "Chest" (CHEST: child "Model" with the Animator (trigger "open"), the pressed collider and
-// child "Lid"; Collect3D.animator points at it).
+// "CoinPile" (COINS, stacked gold cylinders), "GemPile" (GEMS, violet crystals under child "Gems",
+// which spins 90 deg/s and bobs at 0.5 Hz, range 0.1), "Chest" (CHEST: child "Model" with the Animator
+// (trigger "open") and the pressed collider; Collect3D.animator points at it; the shapes and "Lid" sit
+// under "Model/Visual", which bobs at 0.4 Hz, range 0.08).
 engine::PrefabRef MakeCoinPilePrefab();
 engine::PrefabRef MakeGemPilePrefab();
 engine::PrefabRef MakeChestPrefab();

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+#include "services/AdControls.h"
 #include "ui/LoadNextScene.h"
 #include "ui/SettingPanel.h"
 #include "ui/Shining.h"
@@ -88,13 +89,20 @@ void Close(Button* b, UIManager* hud) {
   b->AddListener([ref] { if (ref) ref->HideDialogs(); });
 }
 
+// An interstitial placement asked for before the control acts (null: the control asks for none).
+void AskInterstitial(Button* b, const char* placement) {
+  if (placement) b->AddListener([placement] { OnInterstitialControl(placement); });
+}
+
 void ResetAndReload(World& w, Transform* parent, UIManager* hud, float y, glm::vec2 size, const std::string& resetCaption,
-                    glm::vec4 resetColor) {
+                    glm::vec4 resetColor, const char* resetPlacement, const char* reloadPlacement) {
   engine::Ref<UIManager> ref(hud);
   Button* reset = MakeButton(w, "ResetBTN", parent, {0.5f, 0.5f}, {0, y}, size, resetColor, resetCaption, 28);
+  AskInterstitial(reset, resetPlacement);
   reset->AddListener([ref] { if (ref) ref->ResetAll(); });
   Button* reload = MakeButton(w, "ReloadBTN", parent, {0.5f, 0.5f}, {0, y - size.y - 16}, {size.x, size.y - 10},
                               kGrey, "RELOAD", 24);
+  AskInterstitial(reload, reloadPlacement);
   reload->AddListener([ref] { if (ref) ref->ReloadScene(); });
 }
 
@@ -154,7 +162,10 @@ void BuildWinPanel(World& w, Transform* canvas, UIManager* hud) {
   Label(w, "WinSubtitle", t, {0.5f, 0.5f}, {0, 160}, {500, 40}, "The gate is yours", 28);
   hud->CoinTexts.push_back(Counter(w, "WinCoinCounter", t, {0.5f, 0.5f}, {-90, 60}, kGold, "coin", nullptr));
   hud->GemsTexts.push_back(Counter(w, "WinGemCounter", t, {0.5f, 0.5f}, {110, 60}, kGem, "gem", nullptr));
-  ResetAndReload(w, t, hud, -90, {300, 90}, "PLAY AGAIN", kGreen);
+  // Both ways out of the win panel are a natural break for an interstitial.
+  ResetAndReload(w, t, hud, -90, {300, 90}, "PLAY AGAIN", kGreen, kWinPanelPlacement, kWinPanelPlacement);
+  Button* rewarded = MakeButton(w, "RewardedBTN", t, {0.5f, 0.5f}, {0, -300}, {300, 80}, kPurple, "WATCH VIDEO", 24);
+  rewarded->AddListener([] { OnRewardedVideoControl(); });
   win->gameObject().SetActive(false);
 }
 
@@ -198,7 +209,7 @@ void BuildSettingDialog(World& w, Transform* canvas, UIManager* hud, HudRefs& re
   panel->Vibrate = Switch(w, "Vibrate", d, -10);
   panel->BindButtons();
   refs.settings = panel;
-  ResetAndReload(w, d, hud, -130, {300, 76}, "RESET LEVEL", kRed);
+  ResetAndReload(w, d, hud, -130, {300, 76}, "RESET LEVEL", kRed, nullptr, kReloadPlacement);
   hud->SettingDialog = &d->gameObject();
   d->gameObject().SetActive(false);
 }

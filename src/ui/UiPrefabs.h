@@ -35,7 +35,8 @@ struct HudRefs {
 //   EnemyIndicators, PlayerIndicators, MillPanels   containers for screen indicators and mill panels
 //   MainPanel     CoinCounter and GemCounter (each "Icon" + "Text"), SettingsBTN, the knight count,
 //                 ZereriBuyBTN (price inside, shine + heartbeat) and HomeUpgradeBTN
-//   WinPanel      inactive; coin and gem counters, ResetBTN ("PLAY AGAIN"), ReloadBTN
+//   WinPanel      inactive; coin and gem counters, ResetBTN ("PLAY AGAIN"), ReloadBTN (both ask for an
+//                 interstitial first), RewardedBTN (offers the rewarded video)
 //   DialogsPanel  the backdrop (inactive, alpha 0); it swallows presses under an open dialog
 //   AutomateDialog  AutomateBTN and a CloseBTN (inactive)
 //   SettingDialog   the "Music", "Sound", "Vibrate" switches, ResetBTN, ReloadBTN, a CloseBTN (inactive)
