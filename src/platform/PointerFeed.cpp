@@ -27,8 +27,9 @@ void PointerFeed::Apply(engine::Input& input) {
   }
   Change c = queue_.front();
   queue_.pop_front();
-  // While more changes wait, the pointer stays where this one happened.
-  input.Set(queue_.empty() ? at_ : c.at, c.down);
+  // A press lands where it happened, even if the pointer moved on in the same frame: the next frame
+  // brings it to where it is now.
+  input.Set(c.at, c.down);
 }
 
 }  // namespace platform
