@@ -1,5 +1,6 @@
 #include "services/LocalAdNetwork.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "services/ServiceEvents.h"
@@ -188,7 +189,8 @@ void LocalAdNetwork::Tick(float dt) {
       }
     }
   } else if (banner_.created && banner_.shown && settings_.bannerRefresh > 0) {
-    banner_.refreshLeft -= dt;
+    // A shorter refresh set while the banner waits takes effect at once.
+    banner_.refreshLeft = std::min(banner_.refreshLeft, settings_.bannerRefresh) - dt;
     if (banner_.refreshLeft <= 0) {
       banner_.loading = true;
       banner_.loadLeft = settings_.latency;

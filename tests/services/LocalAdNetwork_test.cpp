@@ -88,3 +88,21 @@ TEST(LocalAdNetworkTest, ShowingAnAdThatIsNotReadyFailsToDisplayOnTheNextTick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver shortens the refresh of a banner already waiting out the old one.
+TEST(LocalAdNetworkTest, ShorterBannerRefreshAppliesToTheWaitingBanner) {
+  Net n;
+  int loads = 0;
+  n.net.OnBannerLoaded.Add([&](const std::string&) { ++loads; });
+  n.net.CreateBanner("b", BannerPosition::BottomCenter);
+  n.net.ShowBanner("b");
+  n.Step(1.0f);
+  ASSERT_EQ(loads, 1);
+  n.net.settings().bannerRefresh = 1.0f;
+  n.Step(2.0f);
+  EXPECT_EQ(loads, 2) << "the banner still waits out the old 30 s refresh";
+}
+
+}  // namespace
