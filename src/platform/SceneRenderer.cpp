@@ -85,7 +85,7 @@ out vec4 fragColor;
 void main() {
   float r = length(vCorner) * 2.0;
   float a = smoothstep(1.0, 0.35, r);
-  vec3 c = mix(vColor.rgb, vec3(1.0), smoothstep(0.5, 0.0, r) * 0.6);
+  vec3 c = mix(vColor.rgb, vec3(1.0), smoothstep(0.45, 0.0, r) * 0.5);
   fragColor = vec4(c, vColor.a * a);
 }
 )";
@@ -116,7 +116,7 @@ void Burst(const engine::ParticleSystem& ps, glm::vec3 origin, std::vector<Parti
   const float life = ps.duration > 0 ? ps.duration : 1.0f;
   const float k = std::fmod(ps.time(), life) / life;  // 0..1 through the burst
   const uintptr_t seed = reinterpret_cast<uintptr_t>(&ps) + static_cast<uintptr_t>(ps.playCount());
-  constexpr int kCount = 18;
+  constexpr int kCount = 22;
   for (int i = 0; i < kCount; ++i) {
     const float a = Hash01(seed, i * 3) * 6.2831853f;
     const float up = 0.3f + 0.7f * Hash01(seed, i * 3 + 1);
@@ -125,7 +125,7 @@ void Burst(const engine::ParticleSystem& ps, glm::vec3 origin, std::vector<Parti
     const float t = k * life;
     glm::vec3 p = origin + dir * speed * t * (1.0f - 0.45f * k);
     p.y -= 1.2f * t * t;
-    const float size = 0.22f * (1.0f - k) + 0.05f;
+    const float size = 0.34f * (1.0f - k) + 0.08f;
     glm::vec4 c = ps.color;
     c.a *= (1.0f - k * k);
     out.push_back({glm::vec4(p, size), c});
@@ -316,7 +316,7 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
     glBindBuffer(GL_ARRAY_BUFFER, particleBuf_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.particles.size() * sizeof(ParticleInstance)),
                  scene.particles.data(), GL_STREAM_DRAW);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(scene.particles.size()));
   }
   glBindVertexArray(0);
