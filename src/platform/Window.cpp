@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
@@ -36,8 +38,18 @@ Window::Window(const WindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw WindowError("cannot open the window: " + why);
   }
-  context_ = TryContext(window_, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+  // CELLKEEP_GL=es asks for the phone's API first (to try the ES path on a desktop).
+  const char* api = std::getenv("CELLKEEP_GL");
+  const bool esFirst = api && std::string(api) == "es";
+  if (esFirst) {
+    context_ = TryContext(window_, SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
+    es_ = context_ != nullptr;
+  }
   if (!context_) {
+    context_ = TryContext(window_, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+    es_ = false;
+  }
+  if (!context_ && !esFirst) {
     context_ = TryContext(window_, SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
     es_ = context_ != nullptr;
   }
