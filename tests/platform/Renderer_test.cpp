@@ -1,0 +1,125 @@
+// The renderer's pixels for small hand-built scenes, in a hidden window.
+#include "platform/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Shape.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/Window.h"
+
+#ifndef CELLKEEP_ASSET_DIR
+#define CELLKEEP_ASSET_DIR "assets"
+#endif
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    platform::WindowOptions o;
+    o.hidden = true;
+    o.vsync = false;
+    try {
+      window_ = std::make_unique<platform::Window>(o);
+    } catch (const platform::WindowError& e) {
+      GTEST_SKIP() << "no window here: " << e.what();
+    }
+    renderer_ = std::make_unique<platform::Renderer>(std::string(CELLKEEP_ASSET_DIR) + "/fonts", window_->es());
+  }
+
+  // Renders one frame and returns the pixel at a logical point (origin bottom-left), 0..1.
+  std::vector<uint8_t> Render() {
+    world_.Step(0.01f);
+    const glm::ivec2 size = window_->drawableSize();
+    renderer_->Render(world_, size);
+    return renderer_->ReadPixels(size);
+  }
+  glm::vec3 At(const std::vector<uint8_t>& rgb, glm::vec2 logical) const {
+    const glm::ivec2 size = window_->drawableSize();
+    const platform::Letterbox& box = renderer_->letterbox();
+    const glm::ivec2 px = glm::ivec2(logical * box.scale) + box.offset;
+    const uint8_t* p = &rgb[(static_cast<size_t>(size.y - 1 - px.y) * size.x + px.x) * 3];
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+  }
+
+  engine::Image* Image(engine::Transform* canvas, glm::vec2 centre, glm::vec2 size, glm::vec4 color) {
+    engine::GameObject* go = world_.CreateObject("Image", canvas);
+    auto* r = go->AddComponent<engine::RectUI>();
+    r->anchor = {0, 0};
+    r->anchoredPosition = centre;
+    r->size = size;
+    auto* img = go->AddComponent<engine::Image>();
+    img->color = color;
+    return img;
+  }
+
+  std::unique_ptr<platform::Window> window_;
+  std::unique_ptr<platform::Renderer> renderer_;
+  engine::World world_;
+};
+
+TEST_F(RendererTest, FillsCutImagesByMethodAmountDirectionAndOrigin) {
+  engine::GameObject* canvas = world_.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  const glm::vec4 red{1, 0, 0, 1};
+  // A quarter of a clockwise radial fill from the top: the upper right quarter only.
+  engine::Image* radial = Image(&canvas->transform(), {150, 700}, {200, 200}, red);
+  radial->fillMethod = engine::FillMethod::Radial360;
+  radial->fillOrigin = 2;
+  radial->setFillAmount(0.25f);
+  // Counter-clockwise from the right, half way: the upper half.
+  engine::Image* ccw = Image(&canvas->transform(), {400, 700}, {200, 200}, red);
+  ccw->fillMethod = engine::FillMethod::Radial360;
+  ccw->fillOrigin = 1;
+  ccw->fillClockwise = false;
+  ccw->setFillAmount(0.5f);
+  // A bar filled 30 % from the right.
+  engine::Image* bar = Image(&canvas->transform(), {270, 300}, {400, 60}, red);
+  bar->fillMethod = engine::FillMethod::Horizontal;
+  bar->fillOrigin = 1;
+  bar->setFillAmount(0.3f);
+
+  const auto px = Render();
+  auto isRed = [&](glm::vec2 p) { return glm::distance(At(px, p), glm::vec3(1, 0, 0)) < 0.05f; };
+  EXPECT_TRUE(isRed({150 + 50, 700 + 50}));
+  EXPECT_FALSE(isRed({150 - 50, 700 + 50}));
+  EXPECT_FALSE(isRed({150 + 50, 700 - 50}));
+  EXPECT_FALSE(isRed({150 - 50, 700 - 50}));
+  EXPECT_TRUE(isRed({400 - 50, 700 + 50}));
+  EXPECT_TRUE(isRed({400 + 50, 700 + 50}));
+  EXPECT_FALSE(isRed({400 + 50, 700 - 50}));
+  EXPECT_TRUE(isRed({270 + 180, 300}));  // the right end
+  EXPECT_TRUE(isRed({270 + 90, 300}));
+  EXPECT_FALSE(isRed({270 + 50, 300}));  // past 30 % from the right
+  EXPECT_FALSE(isRed({270 - 150, 300}));
+}
+
+TEST_F(RendererTest, AShapeIsDrawnWhereTheCameraProjectsItAndNothingElseIs) {
+  engine::GameObject* cam = world_.CreateObject("Main Camera");
+  cam->transform().setPosition({0, 5, -5});
+  cam->transform().lookAt({0, 0, 0});
+  auto* camera = cam->AddComponent<engine::Camera>();
+  engine::GameObject* box = world_.CreateObject("Box");
+  box->transform().setPosition({1, 0, 1});
+  box->AddComponent<engine::Shape>(engine::ShapeKind::Box, glm::vec3(0.8f), glm::vec4(0.9f, 0.2f, 0.2f, 1));
+  engine::GameObject* hidden = world_.CreateObject("Hidden");
+  hidden->transform().setPosition({-1, 0, 1});
+  hidden->AddComponent<engine::Shape>(engine::ShapeKind::Box, glm::vec3(0.8f), glm::vec4(0.2f, 0.2f, 0.9f, 1));
+  hidden->SetActive(false);
+
+  const auto px = Render();
+  const glm::vec3 onBox = At(px, glm::vec2(camera->WorldToScreenPoint({1, 0.4f, 1})));
+  EXPECT_GT(onBox.r, 0.5f);
+  EXPECT_LT(onBox.g, 0.35f);
+  const glm::vec3 backdrop(platform::Renderer::kBackdrop);
+  EXPECT_LT(glm::distance(At(px, glm::vec2(camera->WorldToScreenPoint({-1, 0.4f, 1}))), backdrop), 0.02f);
+  EXPECT_LT(glm::distance(At(px, {20, 20}), backdrop), 0.02f);
+}
+
+}  // namespace
