@@ -95,9 +95,13 @@ TEST(Monster, KnightsLeavingAndComingBackDuringTheDeathDoNotRepeatIt) {
     EXPECT_EQ(m->MonsterState, MONSTER_STATE::DIE);
     u.Run(0.3f);
   }
-  u.Run(3.0f);
-  EXPECT_EQ(u.gameState(), GAME_STATE::WIN);
-  EXPECT_EQ(u.Pickups(CHEST).size(), 1u);
+  // read the dragon's animator while it still stands: its object goes 3 s after the death
+  engine::Ref<engine::Animator> alive(dragon);
+  u.Run(1.5f);
+  ASSERT_TRUE(alive);
   EXPECT_EQ(dragon->TriggerCount("die"), 1);
   EXPECT_EQ(dragon->TriggerCount("idle"), 0);
+  u.Run(1.5f);
+  EXPECT_EQ(u.gameState(), GAME_STATE::WIN);
+  EXPECT_EQ(u.Pickups(CHEST).size(), 1u);
 }
