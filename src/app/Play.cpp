@@ -24,6 +24,7 @@
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.1f;
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
 std::filesystem::path FindFontDir() {
   std::vector<std::filesystem::path> candidates{std::filesystem::path(CELLKEEP_ASSET_DIR) / "fonts"};
@@ -110,6 +111,7 @@ int RunPlay(const PlayOptions& options) {
         // The ad has the pointer: the game sees it let go, the ad sees the taps.
         engine::Input own = input;
         pointer.Apply(own);
+        if (ev.back) CloseAdScreen();  // the back key is the close control, as on a phone
         if (own.released) {
           const platform::AdTap tap = platform::TapOnAd(ad, own.pointer, screen);
           if (tap == platform::AdTap::Close) CloseAdScreen();
@@ -135,6 +137,12 @@ int RunPlay(const PlayOptions& options) {
       return 0;
     }
     window->Swap();
+    // Hold the loop near 60 frames a second where the swap does not wait for the display
+    // (virtual displays, some drivers); with vsync the swap has already waited.
+    if (!screenshot) {
+      const double spent = (SDL_GetPerformanceCounter() - now) / ticks;
+      if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+    }
   }
   return 0;
 }
