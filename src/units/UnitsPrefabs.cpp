@@ -221,11 +221,17 @@ engine::PrefabRef MakeCircleIndicatorPrefab() {
 
 engine::PrefabRef MakePlayerIndicatorPrefab() {
   return std::make_shared<engine::Prefab>("PlayerHelthIndicator", [](World& w) {
+    // The indicator stands at the knight's feet on screen; its badge floats above the knight's head.
+    constexpr glm::vec2 kAboveHead{0, 62};
     GameObject* root = UiObject(w, "PlayerHelthIndicator", nullptr, {44, 44});
-    auto* back = UiObject(w, "Back", root, {44, 44})->AddComponent<engine::Image>();
+    GameObject* backObj = UiObject(w, "Back", root, {40, 40});
+    backObj->GetComponent<engine::RectUI>()->anchoredPosition = kAboveHead;
+    auto* back = backObj->AddComponent<engine::Image>();
     back->sprite = "circle";
     back->color = {0.15f, 0.2f, 0.35f, 0.85f};
-    auto* text = UiObject(w, "PowerText", root, {40, 32})->AddComponent<engine::Text>();
+    GameObject* textObj = UiObject(w, "PowerText", root, {40, 32});
+    textObj->GetComponent<engine::RectUI>()->anchoredPosition = kAboveHead;
+    auto* text = textObj->AddComponent<engine::Text>();
     text->fontSize = 24;
     text->text = "1";
     return root;
