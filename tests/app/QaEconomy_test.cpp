@@ -147,8 +147,8 @@ TEST_F(QaEconomy, SmallLevelEndsWithTheChestAndTheWinPanel) {
   ASSERT_FALSE(chest.is_null());
   Run(1.5);  // the chest's contents are attached after half a second
   const int gems = State()["gems"];
-  TapPile(chest);
-  Run(7.0);
+  ASSERT_TRUE(TapChest(chest));
+  Run(5.0);
   s = State();
   EXPECT_EQ(s["hud"]["panel"], "win");
   EXPECT_EQ(s["gems"], gems + 10);

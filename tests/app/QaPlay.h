@@ -49,9 +49,19 @@ class QaPlay : public DriverFixture {
 
   bool Click(const std::string& button) { return SendOk({{"cmd", "click"}, {"button", button}})["clicked"]; }
 
-  // Taps a pile above its foot, where a knight standing in front cannot take the press.
-  void TapPile(const json& p) {
-    SendOk({{"cmd", "tap"}, {"world", {p["position"][0], 0.5, p["position"][2]}}});
+  // Taps a pile near its top, where a knight standing in front cannot take the press.
+  void TapPile(const json& p) { SendOk({{"cmd", "tap"}, {"world", {p["position"][0], 0.5, p["position"][2]}}}); }
+
+  // Taps the chest as a player would while the camera swoops around it: at different heights of its
+  // box until one press reaches it (a cheering knight may stand in the way). True once its gems count.
+  bool TapChest(const json& chest) {
+    const int gems = State()["gems"];
+    for (double y : {0.5, 0.8, 0.3, 0.95, 0.15}) {
+      SendOk({{"cmd", "tap"}, {"world", {chest["position"][0], y, chest["position"][2]}}});
+      Run(2.0);
+      if (State()["gems"] != gems) return true;
+    }
+    return false;
   }
 
   // A 3 x 3 board: knights' row 0-2, an egg on 3, a crystal on 5, the gate on 6-8 (monster on 7),
