@@ -54,6 +54,9 @@ TTF_Font* TextAtlas::Font(int pixelSize, bool bold) {
 glm::ivec2 TextAtlas::Measure(const std::string& text, int pixelSize, bool bold) {
   TTF_Font* f = Font(pixelSize, bold);
   if (!f || text.empty()) return {0, 0};
+  auto key = std::make_tuple(text, pixelSize, bold);
+  if (auto it = measured_.find(key); it != measured_.end()) return it->second;
+  if (measured_.size() > 4096) measured_.clear();  // counters that tick through many values
   glm::ivec2 out{0, 0};
   size_t start = 0;
   while (true) {
@@ -66,6 +69,7 @@ glm::ivec2 TextAtlas::Measure(const std::string& text, int pixelSize, bool bold)
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  measured_[std::move(key)] = out;
   return out;
 }
 

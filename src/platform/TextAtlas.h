@@ -52,6 +52,7 @@ class TextAtlas {
   TTF_Font* bold_ = nullptr;
   std::map<std::pair<int, bool>, TTF_Font*> sized_;
   std::map<Key, TextSprite> sprites_;
+  std::map<std::tuple<std::string, int, bool>, glm::ivec2> measured_;
   std::string problem_;
   GLuint texture_ = 0;
   int size_;
