@@ -1,5 +1,5 @@
-// Frame time of the full game scene on the default level in a 540 x 960 window, with the CPU time of
-// the game logic beside it. Meant for software OpenGL: run it under a virtual X server, e.g.
+// Frame time of the full game scene on the default level in a 540 x 960 window, knights at work on
+// half the free cells, with the CPU time of the game logic beside it. Meant for software OpenGL: run it under a virtual X server, e.g.
 //   xvfb-run -a -s "-screen 0 540x960x24" build/bench_render
 // LP_NUM_THREADS=2 is set unless the environment says otherwise. Counters are milliseconds per frame:
 // "median"/"p95" of whole frames (logic, drawing, waiting for the rasteriser, swap), "logic" the
@@ -18,6 +18,9 @@
 
 #include "app/Application.h"
 #include "app/GameScene.h"
+#include "board/Cell.h"
+#include "board/CellDataFile.h"
+#include "units/Hero.h"
 #include "engine/World.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
@@ -61,6 +64,20 @@ void BM_GameFrame(benchmark::State& state) {
   AppOptions o;
   o.dataDir = dataDir;
   Application app(o);
+  // Knights at work on half the free cells, as in a game under way.
+  app.Launch(kGameScene);
+  for (int f = 0; f < 3; ++f) app.Step(1.0f / 60);
+  std::vector<int> free;
+  for (Cell* c : app.world().FindObjectsOfType<Cell>())
+    if (c->Item() == CELL_ITEM::NONE && c->Tag() == CELL_GRID_TYPE::ACTIVE) free.push_back(c->Index);
+  app.Quit();
+  for (size_t k = 0; k < free.size(); k += 2) {
+    CellDataFile knight;
+    knight.GridType = CELL_GRID_TYPE::ACTIVE;
+    knight.GridItem = CELL_ITEM::PLAYER;
+    knight.HeroPower = 1 + static_cast<int>(k / 2) % 5;
+    app.prefs().SetString("Level_1_" + std::to_string(free[k]), ToJson(knight));
+  }
   app.Launch(kGameScene);
   const float dt = 1.0f / 60;
   const glm::ivec2 drawable = window->drawableSize();
@@ -91,6 +108,7 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["logic"] = Percentile(logic, 0.5);
   state.counters["draw"] = Percentile(draw, 0.5);
   state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
+  state.counters["knights"] = static_cast<double>(app.world().FindObjectsOfType<Hero>().size());
   state.counters["ui_quads"] = static_cast<double>(renderer.stats().uiVertices / 6);
   app.Quit();
   std::filesystem::remove_all(dataDir);
