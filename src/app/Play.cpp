@@ -144,5 +144,7 @@ int RunPlay(const PlayOptions& options) {
       if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
     }
   }
+  // The game ended (closed, or it quit itself) before the screenshot was due: no picture, no success.
+  if (screenshot) return Fail("the game ended before the screenshot at " + std::to_string(options.screenshotAfter) + " s");
   return 0;
 }
