@@ -241,10 +241,13 @@ void CollectionManager::Set3DChestHere(glm::vec3 i_Position, int32_t i_Coins, in
   c->StartRoutine(c->ChestCollectAnimation());
   engine::Ref<Collect3D> ref(c);
   engine::Ref<CollectionManager> self(this);
-  engine::Delay(world(), 0.5f, [ref, self, i_Coins, i_Gems] {
+  // The win panel of this scene's HUD: the panel's delayed call outlives a reload or reset, and must
+  // not open the next scene's panel over a fresh game.
+  engine::Ref<UIManager> hud(UIManager::instance);
+  engine::Delay(world(), 0.5f, [ref, self, hud, i_Coins, i_Gems] {
     if (!ref || !self) return;
-    self->SetCollectionValue(&ref->gameObject(), i_Coins, i_Gems, [] {
-      if (UIManager::instance) UIManager::instance->OpenWinPanel();
+    self->SetCollectionValue(&ref->gameObject(), i_Coins, i_Gems, [hud] {
+      if (hud) hud->OpenWinPanel();
     });
   });
 }

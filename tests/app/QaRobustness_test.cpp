@@ -97,3 +97,37 @@ TEST_F(QaRobustness, ResetDuringARewardFlightPaysOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chest opened, then the level reset or the scene reloaded before the win panel came up: the new
+// game starts on the main panel.
+TEST_F(QaRobustness, LeavingBeforeTheWinPanelStartsTheNextGameOnTheMainPanel) {
+  for (const char* control : {"ResetBTN", "ReloadBTN"}) {
+    SCOPED_TRACE(control);
+    TearDown();
+    SetUp();
+    driver(WriteSmallLevel());
+    const json won = PlaySmallLevelToTheWin();
+    ASSERT_EQ(won["gameState"], "WIN");
+    Run(1.5);
+    const json s = State();
+    json chest;
+    for (const auto& p : s["pickups"])
+      if (p["kind"] == "CHEST") chest = p;
+    ASSERT_FALSE(chest.is_null());
+    const int gems = s["gems"];
+    for (double y : {0.5, 0.8, 0.3}) {  // a press that reaches the chest, without waiting between
+      SendOk({{"cmd", "tap"}, {"world", {chest["position"][0], y, chest["position"][2]}}});
+      if (State()["gems"] != gems || State()["pickups"].size() != s["pickups"].size()) break;
+    }
+    ASSERT_TRUE(Click("SettingsBTN"));
+    ASSERT_TRUE(Click(control));
+    Run(3.0);
+    const json after = State();
+    EXPECT_EQ(after["gameState"], "START");
+    EXPECT_EQ(after["hud"]["panel"], "main");
+  }
+}
+
+}  // namespace

@@ -169,3 +169,22 @@ TEST(Collect3D, TheChestSceneSwoopsTheCameraTowardTheChest) {
   const glm::vec3 toChest = glm::normalize(chest->transform().position() - cam->transform().position());
   EXPECT_GT(glm::dot(cam->transform().forward(), toChest), 0.99f);
 }
+
+// A reload right after the chest is opened: the panel's delayed call outlives the scene, yet the new
+// scene starts on its main panel.
+TEST(Collect3D, ReloadAfterOpeningTheChestStartsOnTheMainPanel) {
+  EconomyWorld g(QuietLevel(false));
+  g.Launch();
+  g.Frames(1);
+  g.wallet().Set3DChestHere({2, 0, 2}, 100, 10);
+  g.Seconds(0.6);
+  Collect3D* chest = g.world.FindObjectOfType<Collect3D>();
+  ASSERT_NE(chest, nullptr);
+  chest->Collect();
+  ASSERT_TRUE(chest->Collected());
+  g.world.ReloadScene();
+  g.Seconds(3);
+  ASSERT_NE(UIManager::instance, nullptr);
+  EXPECT_FALSE(UIManager::instance->WinPanel->activeSelf());
+  EXPECT_TRUE(UIManager::instance->MainPanel->activeSelf());
+}
