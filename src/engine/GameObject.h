@@ -102,7 +102,7 @@ class Transform {
   static uint64_t Epoch() { return s_epoch; }  // changes whenever any transform changes
   // Changes whenever this transform's world matrix may have changed.
   uint64_t worldVersion() const {
-    (void)localToWorld();
+    if (worldDirty_) (void)localToWorld();
     return worldVersion_;
   }
 

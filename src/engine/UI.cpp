@@ -121,10 +121,10 @@ void RectUI::OnCreate() { Sync(); }
 // The after-frame refresh trusts that the parents were refreshed before it (scene order), so an
 // element whose transform, fields and parent rect are as at its last sync costs a few compares.
 bool RectUI::UnchangedSinceSync() const {
-  if (!synced_) return false;
+  if (!synced_ || memoAnchored_ != anchoredPosition || memoAnchor_ != anchor) return false;
   const Transform& tr = const_cast<RectUI*>(this)->transform();
   if (tr.parent() != lastParent_ || tr.parent() != parentOwner_ || !parentOwner_) return false;
-  if (memoVersion_ != tr.worldVersion() || memoAnchored_ != anchoredPosition || memoAnchor_ != anchor) return false;
+  if (memoVersion_ != tr.worldVersion()) return false;
   ScreenRect parent;
   if (parentIsCanvas_) {
     parent = WholeScreen(*this);
