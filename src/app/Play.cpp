@@ -145,6 +145,7 @@ int RunPlay(const PlayOptions& options) {
     }
   }
   // The game ended (closed, or it quit itself) before the screenshot was due: no picture, no success.
-  if (screenshot) return Fail("the game ended before the screenshot at " + std::to_string(options.screenshotAfter) + " s");
+  if (screenshot)
+    return Fail("the game ended before the screenshot at " + std::to_string(options.screenshotAfter) + " s");
   return 0;
 }

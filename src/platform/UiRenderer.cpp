@@ -70,6 +70,10 @@ bool filled() {
 
 void main() {
   int look = int(vLook.x + 0.5);
+  if (look == 0 && vLook.y < 0.5) {  // plain bars and backdrops: most of the covered screen
+    fragColor = vColor;
+    return;
+  }
   vec3 c = vColor.rgb;
   float a = 1.0;
   vec2 size = vRect.xy;
