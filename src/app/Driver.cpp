@@ -197,8 +197,11 @@ json Driver::Clock(const json& cmd) {
   } else if (advance) {
     const double s = NumberField(cmd["advance"], "advance");
     if (std::abs(s) > 1e11) throw DriverError("\"advance\" is out of range");
+    // backwards too: a device clock can be set back
+    const int64_t ticks = clock.Now().utcTicks + std::llround(s * double(engine::kTicksPerSecond));
+    if (ticks < 0 || ticks > engine::kMaxTicks) throw DriverError("\"advance\" leaves the calendar");
     if (offset) clock.SetLocal(clock.Now().localTicks(), newOffset);
-    clock.Advance(s);
+    clock.SetUtc(ticks);
   } else {
     clock.SetLocal(clock.Now().localTicks(), newOffset);
   }

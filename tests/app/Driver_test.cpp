@@ -195,6 +195,9 @@ TEST_F(DriverTest, ClockCommandSetsAndMovesTheLocalTime) {
   EXPECT_EQ(a["utc_offset_minutes"], 60);
   a = SendOk({{"cmd", "clock"}, {"advance", 3600}});
   EXPECT_EQ(a["now"], "2026-12-22T11:00:00");
+  a = SendOk({{"cmd", "clock"}, {"advance", -7200}});  // set back
+  EXPECT_EQ(a["now"], "2026-12-22T09:00:00");
+  a = SendOk({{"cmd", "clock"}, {"advance", 7200}});
   LaunchGame();
   Run(60.0);  // the clock moves with game time
   EXPECT_EQ(SendOk({{"cmd", "clock"}, {"advance", 0}})["now"], "2026-12-22T11:01:00");
