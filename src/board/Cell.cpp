@@ -30,6 +30,7 @@ void Cell::SaveCellData() {
 }
 
 void Cell::LoadData() {
+  m_Loaded = true;
   engine::Prefs& prefs = world().prefs();
   const std::string key = Key();
   // One store query for a present key (the common case at load); the sentinel is no record text.
@@ -54,15 +55,22 @@ void Cell::OnFrame() {
   timeCounter += deltaTime();
   if (timeCounter > kSaveInterval) {
     timeCounter = 0.0f;
-    SaveCellData();
+    SaveLoadedRecord();
   }
 }
 
 // Whatever changed since the last periodic save reaches the store before the game goes away.
 void Cell::OnPause(bool paused) {
-  if (paused) SaveCellData();
+  if (paused) SaveLoadedRecord();
 }
 
-void Cell::OnQuit() { SaveCellData(); }
+void Cell::OnQuit() { SaveLoadedRecord(); }
 
-void Cell::OnDestroyed() { SaveCellData(); }
+void Cell::OnDestroyed() { SaveLoadedRecord(); }
+
+// A cell that has not read its stored record yet (the game quits or pauses in the very frame the
+// scene was built, before the level load) holds only the level's record: saving it would wipe
+// the board the player has built.
+void Cell::SaveLoadedRecord() {
+  if (m_Loaded) SaveCellData();
+}

@@ -50,4 +50,6 @@ class Cell : public engine::Component {
  private:
   float timeCounter = 0.0f;
   bool m_SavesLocked = false;
+  bool m_Loaded = false;  // LoadData has run: the record is the stored one (or the level's, if none)
+  void SaveLoadedRecord();
 };

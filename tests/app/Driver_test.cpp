@@ -189,6 +189,24 @@ TEST_F(DriverTest, LevelResetRestoresTheLevelDefaults) {
   EXPECT_EQ(State()["knights"].size(), 0u);
 }
 
+// Quitting or pausing in any frame around the boot scene's hand-over keeps the board the player built.
+TEST_F(DriverTest, LeavingRightAsTheGameSceneOpensKeepsTheBoard) {
+  SendOk({{"cmd", "prefs"}, {"set", {{"key", "m_Coins"}, {"int", 10000}}}});
+  LaunchGame();
+  for (int i = 0; i < 2; ++i) SendOk({{"cmd", "click"}, {"button", "ZereriBuyBTN"}});
+  Run(5.0);
+  ASSERT_EQ(State()["knights"].size(), 2u);
+  for (int n = 118; n <= 124; ++n) {
+    SendOk({{"cmd", "quit"}});
+    SendOk({{"cmd", "launch"}, {"scene", 0}});
+    Frames(n);
+    if (n % 2) SendOk({{"cmd", "pause"}});
+    SendOk({{"cmd", "quit"}});
+    LaunchGame();
+    EXPECT_EQ(State()["knights"].size(), 2u) << "left after " << n << " frames";
+  }
+}
+
 TEST_F(DriverTest, ClockCommandSetsAndMovesTheLocalTime) {
   json a = SendOk({{"cmd", "clock"}, {"set", "2026-12-22T10:00:00"}, {"utc_offset_minutes", 60}});
   EXPECT_EQ(a["now"], "2026-12-22T10:00:00");
