@@ -1,5 +1,7 @@
 #include "services/AdMediationManager.h"
 
+#include "services/RunInstance.h"
+
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
@@ -24,20 +26,10 @@ void BannerReport(const char* result) {
 }
 }  // namespace
 
-AdMediationManager::~AdMediationManager() {
-  if (Instance == this) Instance = nullptr;
-}
+AdMediationManager::~AdMediationManager() { ReleaseRunInstance(this, Instance); }
 
 void AdMediationManager::OnCreate() {
-  if (Instance && !published_) Instance = nullptr;  // left over from an ended run
-  if (Instance && Instance != this) {
-    duplicate_ = true;
-    world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  published_ = this;
-  world().DontDestroyOnLoad(&gameObject());
+  duplicate_ = !ClaimRunInstance(this, Instance, published_);
 }
 
 void AdMediationManager::OnEnabled() {

@@ -1,5 +1,7 @@
 #include "services/AdvertisementManager.h"
 
+#include "services/RunInstance.h"
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "services/AdMediationManager.h"
@@ -10,24 +12,14 @@
 AdvertisementManager* AdvertisementManager::instance = nullptr;
 engine::Ref<AdvertisementManager> AdvertisementManager::published_;
 
-AdvertisementManager::~AdvertisementManager() {
-  if (instance == this) instance = nullptr;
-}
+AdvertisementManager::~AdvertisementManager() { ReleaseRunInstance(this, instance); }
 
 void AdvertisementManager::OnCreate() {
-  if (instance && !published_) instance = nullptr;  // left over from an ended run
-  if (instance && instance != this) {
-    duplicate_ = true;
-    world().Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  published_ = this;
-  world().DontDestroyOnLoad(&gameObject());
+  duplicate_ = !ClaimRunInstance(this, instance, published_);
 }
 
 void AdvertisementManager::OnDestroyed() {
-  if (instance == this) instance = nullptr;
+  ReleaseRunInstance(this, instance);
 }
 
 bool AdvertisementManager::IsVideoAvailable() const {

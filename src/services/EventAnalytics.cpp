@@ -1,5 +1,7 @@
 #include "services/EventAnalytics.h"
 
+#include "services/RunInstance.h"
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "services/MarketingAnalytics.h"
@@ -11,24 +13,14 @@ namespace {
 constexpr const char* kLevelCountKey = "levelCount";
 }
 
-EventAnalytics::~EventAnalytics() {
-  if (instance == this) instance = nullptr;
-}
+EventAnalytics::~EventAnalytics() { ReleaseRunInstance(this, instance); }
 
 void EventAnalytics::OnCreate() {
-  if (instance && !published_) instance = nullptr;  // left over from an ended run
-  if (instance && instance != this) {
-    duplicate_ = true;
-    world().Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  published_ = this;
-  world().DontDestroyOnLoad(&gameObject());
+  duplicate_ = !ClaimRunInstance(this, instance, published_);
 }
 
 void EventAnalytics::OnDestroyed() {
-  if (instance == this) instance = nullptr;
+  ReleaseRunInstance(this, instance);
 }
 
 void EventAnalytics::OnFrame() {

@@ -1,5 +1,7 @@
 #include "services/InterstitialsManager.h"
 
+#include "services/RunInstance.h"
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "services/AdMediationManager.h"
@@ -9,24 +11,14 @@
 InterstitialsManager* InterstitialsManager::instance = nullptr;
 engine::Ref<InterstitialsManager> InterstitialsManager::published_;
 
-InterstitialsManager::~InterstitialsManager() {
-  if (instance == this) instance = nullptr;
-}
+InterstitialsManager::~InterstitialsManager() { ReleaseRunInstance(this, instance); }
 
 void InterstitialsManager::OnCreate() {
-  if (instance && !published_) instance = nullptr;  // left over from an ended run
-  if (instance && instance != this) {
-    duplicate_ = true;
-    world().Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  published_ = this;
-  world().DontDestroyOnLoad(&gameObject());
+  duplicate_ = !ClaimRunInstance(this, instance, published_);
 }
 
 void InterstitialsManager::OnDestroyed() {
-  if (instance == this) instance = nullptr;
+  ReleaseRunInstance(this, instance);
 }
 
 void InterstitialsManager::OnFrame() {

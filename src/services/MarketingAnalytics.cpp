@@ -1,29 +1,21 @@
 #include "services/MarketingAnalytics.h"
 
+#include "services/RunInstance.h"
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
 MarketingAnalytics* MarketingAnalytics::Instance = nullptr;
 engine::Ref<MarketingAnalytics> MarketingAnalytics::published_;
 
-MarketingAnalytics::~MarketingAnalytics() {
-  if (Instance == this) Instance = nullptr;
-}
+MarketingAnalytics::~MarketingAnalytics() { ReleaseRunInstance(this, Instance); }
 
 void MarketingAnalytics::OnCreate() {
-  if (Instance && !published_) Instance = nullptr;  // left over from an ended run
-  if (Instance && Instance != this) {
-    duplicate_ = true;
-    world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  published_ = this;
-  world().DontDestroyOnLoad(&gameObject());
+  duplicate_ = !ClaimRunInstance(this, Instance, published_);
 }
 
 void MarketingAnalytics::OnDestroyed() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseRunInstance(this, Instance);
 }
 
 void MarketingAnalytics::OnStart() {

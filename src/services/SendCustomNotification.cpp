@@ -1,5 +1,7 @@
 #include "services/SendCustomNotification.h"
 
+#include "services/RunInstance.h"
+
 #include <cmath>
 
 #include "engine/Clock.h"
@@ -24,27 +26,17 @@ NotificationChannel SendCustomNotification::Channel() {
   return c;
 }
 
-SendCustomNotification::~SendCustomNotification() {
-  if (Instance == this) Instance = nullptr;
-}
+SendCustomNotification::~SendCustomNotification() { ReleaseRunInstance(this, Instance); }
 
 void SendCustomNotification::OnCreate() {
-  if (Instance && !published_) Instance = nullptr;  // left over from an ended run
-  if (Instance && Instance != this) {
-    duplicate_ = true;
-    world().Destroy(&gameObject());
-  } else {
-    Instance = this;
-    published_ = this;
-    world().DontDestroyOnLoad(&gameObject());
-  }
+  duplicate_ = !ClaimRunInstance(this, Instance, published_);
   // Every creation, a copy's too, withdraws the reminders and registers the channel.
   ClearAllNotifications();
   if (service) service->RegisterChannel(Channel());
 }
 
 void SendCustomNotification::OnDestroyed() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseRunInstance(this, Instance);
 }
 
 void SendCustomNotification::ClearAllNotifications() {
