@@ -49,10 +49,7 @@ void BuildEconomy(engine::World& world, const LevelFile& level, const BoardObjec
     BuildMill(world, static_cast<int>(k), m.position, m.size, m.indicatorAnchor, board.grid->CircleIndicator, panel,
               m.startHealth);
   }
-  engine::GameObject* coinIcon = world.Find("Canvas/MainPanel/CoinCounter/Icon");
-  engine::GameObject* gemIcon = world.Find("Canvas/MainPanel/GemCounter/Icon");
-  (void)hud;
-  BuildCollectionManager(world, coinIcon, gemIcon);
+  BuildCollectionManager(world, hud.coinIcon, hud.gemIcon);  // flights land in the HUD counters
 }
 
 }  // namespace
