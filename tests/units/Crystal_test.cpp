@@ -9,7 +9,7 @@ namespace {
 // Board 4 x 3:   8  9 10 11
 //                4  5  6  7
 //                0  1  2  3
-BoardSpec Spec(std::map<int, CellSpec> cells) {
+BoardSpec Board(std::map<int, CellSpec> cells) {
   BoardSpec s;
   s.cells = std::move(cells);
   return s;
@@ -24,7 +24,7 @@ TEST(Crystal, DamagePerSecondIsTheTruncatedQuotient) {
   const Case cases[] = {{1, 1, 3}, {1, 2, 1}, {1, 3, 1}, {2, 3, 2}, {1, 4, 0}, {3, 2, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "power " << c.power << " defend " << c.defend);
-    UnitsWorld u(Spec({{1, KnightCell(c.power)}, {5, CrystalCell(c.defend)}}));
+    UnitsWorld u(Board({{1, KnightCell(c.power)}, {5, CrystalCell(c.defend)}}));
     u.Launch();
     Crystal* crystal = u.UnitOn<Crystal>(5);
     ASSERT_NE(crystal, nullptr);
@@ -36,7 +36,7 @@ TEST(Crystal, DamagePerSecondIsTheTruncatedQuotient) {
 
 TEST(Crystal, ThreeKnightsAddUpAndAMinedOutCrystalFreesItsCell) {
   // Three knights of power 1 on defend power 1: 9 points per second, mined out after about 11.1 s.
-  UnitsWorld u(Spec({{1, KnightCell(1)}, {4, KnightCell(1)}, {6, KnightCell(1)}, {5, CrystalCell(1)}}));
+  UnitsWorld u(Board({{1, KnightCell(1)}, {4, KnightCell(1)}, {6, KnightCell(1)}, {5, CrystalCell(1)}}));
   u.Launch();
   Crystal* crystal = u.UnitOn<Crystal>(5);
   ASSERT_EQ(crystal->WorkerCount(), 3);

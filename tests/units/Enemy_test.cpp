@@ -12,7 +12,7 @@ namespace {
 // Board 4 x 3:   8  9 10 11
 //                4  5  6  7
 //                0  1  2  3
-BoardSpec Spec(std::map<int, CellSpec> cells) {
+BoardSpec Board(std::map<int, CellSpec> cells) {
   BoardSpec s;
   s.cells = std::move(cells);
   return s;
@@ -20,7 +20,7 @@ BoardSpec Spec(std::map<int, CellSpec> cells) {
 }  // namespace
 
 TEST(Enemy, AnEggWithoutKnightsNeverHatches) {
-  UnitsWorld u(Spec({{5, EggCell()}}));
+  UnitsWorld u(Board({{5, EggCell()}}));
   u.Launch();
   u.Run(3.0f);
   Enemy* egg = u.UnitOn<Enemy>(5);
@@ -35,7 +35,7 @@ TEST(Enemy, AnEggWithoutKnightsNeverHatches) {
 }
 
 TEST(Enemy, PowerOneAgainstDefendThreeDiesAfterAboutThirtySeconds) {
-  UnitsWorld u(Spec({{1, KnightCell(1)}, {5, EggCell(3)}}));
+  UnitsWorld u(Board({{1, KnightCell(1)}, {5, EggCell(3)}}));
   u.Launch();
   Enemy* egg = u.UnitOn<Enemy>(5);
   Hero* k = u.KnightOn(1);
@@ -80,7 +80,7 @@ TEST(Enemy, PowerOneAgainstDefendThreeDiesAfterAboutThirtySeconds) {
 
 TEST(Enemy, MoreKnightsDoNoMoreDamageThanOne) {
   auto damageAfter = [](std::map<int, CellSpec> cells) {
-    UnitsWorld u(Spec(std::move(cells)));
+    UnitsWorld u(Board(std::move(cells)));
     u.Launch();
     u.Run(5.0f);
     return u.UnitOn<Enemy>(5)->CurrentHelth;
@@ -92,7 +92,7 @@ TEST(Enemy, MoreKnightsDoNoMoreDamageThanOne) {
 }
 
 TEST(Enemy, AListedKnightThatStoppedWorkingIsDropped) {
-  UnitsWorld u(Spec({{1, KnightCell(1)}, {4, KnightCell(1)}, {5, EggCell(1)}}));
+  UnitsWorld u(Board({{1, KnightCell(1)}, {4, KnightCell(1)}, {5, EggCell(1)}}));
   u.Launch();
   u.Run(1.0f);
   Enemy* egg = u.UnitOn<Enemy>(5);
@@ -107,7 +107,7 @@ TEST(Enemy, AListedKnightThatStoppedWorkingIsDropped) {
 }
 
 TEST(Enemy, RestoredDamageShowsTheMonsterAndHealthAtZeroStillLives) {
-  UnitsWorld u(Spec({{5, EggCell(2, 40.0f)}}));
+  UnitsWorld u(Board({{5, EggCell(2, 40.0f)}}));
   u.Launch();
   Enemy* egg = u.UnitOn<Enemy>(5);
   EXPECT_EQ(egg->EnemyState(), ENEMY_STATE::IDLE);  // no hatch burst
@@ -127,7 +127,7 @@ TEST(Enemy, RestoredDamageShowsTheMonsterAndHealthAtZeroStillLives) {
 }
 
 TEST(Enemy, LeavingAnUnhatchedEggKeepsItAnEgg) {
-  UnitsWorld u(Spec({{1, KnightCell(1)}, {5, EggCell(1)}}));
+  UnitsWorld u(Board({{1, KnightCell(1)}, {5, EggCell(1)}}));
   u.Launch();
   Enemy* egg = u.UnitOn<Enemy>(5);
   Hero* k = u.KnightOn(1);

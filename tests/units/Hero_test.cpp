@@ -13,7 +13,7 @@ namespace {
 // Board 4 x 3:   8  9 10 11
 //                4  5  6  7
 //                0  1  2  3
-BoardSpec Spec(std::map<int, CellSpec> cells) {
+BoardSpec Board(std::map<int, CellSpec> cells) {
   BoardSpec s;
   s.cells = std::move(cells);
   return s;
@@ -28,7 +28,7 @@ int ActiveVisual(Hero* h) {
 }  // namespace
 
 TEST(HeroDrop, BackOnOwnCellSnapsAndWorksTheNearestNeighbourTarget) {
-  UnitsWorld u(Spec({{5, KnightCell(1)}, {6, EggCell(3)}, {4, CrystalCell(1)}}));
+  UnitsWorld u(Board({{5, KnightCell(1)}, {6, EggCell(3)}, {4, CrystalCell(1)}}));
   u.Launch();
   Hero* k = u.KnightOn(5);
   ASSERT_NE(k, nullptr);
@@ -50,7 +50,7 @@ TEST(HeroDrop, BackOnOwnCellSnapsAndWorksTheNearestNeighbourTarget) {
 }
 
 TEST(HeroDrop, EqualPowerMergesIntoTheOtherCell) {
-  UnitsWorld u(Spec({{4, KnightCell(2)}, {6, KnightCell(2)}, {7, KnightCell(3)}}));
+  UnitsWorld u(Board({{4, KnightCell(2)}, {6, KnightCell(2)}, {7, KnightCell(3)}}));
   u.Launch();
   Hero* dragged = u.KnightOn(4);
   Hero* target = u.KnightOn(6);
@@ -81,7 +81,7 @@ TEST(HeroDrop, EqualPowerMergesIntoTheOtherCell) {
 }
 
 TEST(HeroDrop, MergeGrowthStopsAt1Point3AndHighPowersShowTheLastVariant) {
-  UnitsWorld u(Spec({{4, KnightCell(kHeroVisualCount)}, {6, KnightCell(kHeroVisualCount)}}));
+  UnitsWorld u(Board({{4, KnightCell(kHeroVisualCount)}, {6, KnightCell(kHeroVisualCount)}}));
   u.Launch();
   Hero* dragged = u.KnightOn(4);
   dragged->transform().setLocalScale(glm::vec3(1.3f));
@@ -94,7 +94,7 @@ TEST(HeroDrop, MergeGrowthStopsAt1Point3AndHighPowersShowTheLastVariant) {
 
 TEST(HeroDrop, DifferentPowerSwapsWithARunAtTenUnitsPerSecond) {
   // 0 and 3 are three units apart: the pushed knight needs 0.3 s.
-  UnitsWorld u(Spec({{0, KnightCell(2)}, {3, KnightCell(3)}}));
+  UnitsWorld u(Board({{0, KnightCell(2)}, {3, KnightCell(3)}}));
   u.Launch();
   Hero* dragged = u.KnightOn(0);
   Hero* other = u.KnightOn(3);
@@ -121,7 +121,7 @@ TEST(HeroDrop, DifferentPowerSwapsWithARunAtTenUnitsPerSecond) {
 TEST(HeroDrop, SwapHandsTheJobsOver) {
   // A works the egg at 4 from cell 0; B mines the crystal at 7 from cell 3. After the swap B
   // (arrived on 0) takes the egg and A (now on 3) the crystal.
-  UnitsWorld u(Spec({{0, KnightCell(1)}, {4, EggCell(3)}, {3, KnightCell(2)}, {7, CrystalCell(1)}}));
+  UnitsWorld u(Board({{0, KnightCell(1)}, {4, EggCell(3)}, {3, KnightCell(2)}, {7, CrystalCell(1)}}));
   u.Launch();
   Hero* a = u.KnightOn(0);
   Hero* b = u.KnightOn(3);
@@ -138,7 +138,7 @@ TEST(HeroDrop, SwapHandsTheJobsOver) {
 }
 
 TEST(HeroDrop, AKnightWalkingInIsNoDropPartnerAndItsReservedCellStaysItsOwn) {
-  UnitsWorld u(Spec({{4, KnightCell(1)}}));
+  UnitsWorld u(Board({{4, KnightCell(1)}}));
   u.Launch();
   Hero* dragged = u.KnightOn(4);
   u.grid()->PlaceObjectInAvilableCell();  // reserves cell 0 and walks in from the spawn point
@@ -175,7 +175,7 @@ TEST(HeroDrop, DropsOnTargetsBlockedCellsAndOpenGroundGoToTheNearestFreeCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    UnitsWorld u(Spec({{0, KnightCell(1)}, {5, EggCell(1)}, {9, CrystalCell(1)}, {6, BlockedCell()}}));
+    UnitsWorld u(Board({{0, KnightCell(1)}, {5, EggCell(1)}, {9, CrystalCell(1)}, {6, BlockedCell()}}));
     u.Launch();
     Hero* k = u.KnightOn(0);
     u.Drag(0, c.drop);
@@ -195,7 +195,7 @@ TEST(HeroWork, NearestCandidateToTheLastReleasePointWins) {
   // Knight on 5, egg on 6 (x = 2), crystal on 4 (x = 0).
   {
     // Never released: the candidate nearest to the world origin, the crystal on 4.
-    UnitsWorld u(Spec({{5, KnightCell(1)}, {6, EggCell(1)}, {4, CrystalCell(1)}}));
+    UnitsWorld u(Board({{5, KnightCell(1)}, {6, EggCell(1)}, {4, CrystalCell(1)}}));
     u.Launch();
     Hero* k = u.KnightOn(5);
     EXPECT_TRUE(k->crystal);
@@ -203,7 +203,7 @@ TEST(HeroWork, NearestCandidateToTheLastReleasePointWins) {
   }
   {
     // Released on its own cell toward the egg, then picked up and released toward the crystal.
-    UnitsWorld u(Spec({{5, KnightCell(1)}, {6, EggCell(1)}, {4, CrystalCell(1)}}));
+    UnitsWorld u(Board({{5, KnightCell(1)}, {6, EggCell(1)}, {4, CrystalCell(1)}}));
     u.Launch();
     Hero* k = u.KnightOn(5);
     u.Drag(5, u.CellPos(5) + glm::vec3(0.3f, 0, 0));
@@ -216,10 +216,10 @@ TEST(HeroWork, NearestCandidateToTheLastReleasePointWins) {
 
 TEST(HeroWork, AKnightNextToAMillWorksTheNearestMillAndFacesItsCell) {
   // Mill over cells 9 and 10 (z = 2); the knight on 5 stands below 9.
-  BoardSpec spec = Spec({{5, KnightCell(1)}, {9, MillCell()}, {10, MillCell()}});
-  spec.gateCell = 1;
-  spec.mills = {{{1.5f, 0, 2.0f}, {2.0f, 1.2f, 1.0f}}};
-  UnitsWorld u(spec);
+  BoardSpec layout = Board({{5, KnightCell(1)}, {9, MillCell()}, {10, MillCell()}});
+  layout.gateCell = 1;
+  layout.mills = {{{1.5f, 0, 2.0f}, {2.0f, 1.2f, 1.0f}}};
+  UnitsWorld u(layout);
   u.Launch();
   u.Frames(3);
   Hero* k = u.KnightOn(5);
@@ -233,7 +233,7 @@ TEST(HeroWork, AKnightNextToAMillWorksTheNearestMillAndFacesItsCell) {
 }
 
 TEST(HeroWork, OccupiedCellWithoutItemKeepsTheKnightIdle) {
-  UnitsWorld u(Spec({{5, KnightCell(1)}, {6, BlockedCell()}}));
+  UnitsWorld u(Board({{5, KnightCell(1)}, {6, BlockedCell()}}));
   u.Launch();
   u.Frames(5);
   Hero* k = u.KnightOn(5);
@@ -242,14 +242,14 @@ TEST(HeroWork, OccupiedCellWithoutItemKeepsTheKnightIdle) {
 }
 
 TEST(HeroWork, NoSearchOutsideStartAndNoWorkOnANonNeighbour) {
-  UnitsWorld u(Spec({{5, KnightCell(1)}, {7, EggCell(1)}, {3, EggCell(1)}}));
+  UnitsWorld u(Board({{5, KnightCell(1)}, {7, EggCell(1)}, {3, EggCell(1)}}));
   u.Launch();
   Hero* k = u.KnightOn(5);
   k->CheckForWorking(u.cell(7));  // two cells away
   EXPECT_EQ(k->HeroState(), HERO_STATE::IDLE);
   EXPECT_EQ(k->AttackCell, nullptr);
 
-  UnitsWorld v(Spec({{5, KnightCell(1)}, {6, EggCell(1)}}));
+  UnitsWorld v(Board({{5, KnightCell(1)}, {6, EggCell(1)}}));
   v.Launch();
   Hero* h = v.KnightOn(5);
   h->RemoveOtherStuf();
@@ -265,9 +265,9 @@ TEST(HeroOccupant, ADyingEggsObjectIsNotAKnight) {
   // The egg on 6 dies; during its 2 s death the knight dropped on 6 takes the freed cell, and a
   // second knight of equal power dropped there merges with it although the egg object is child 1.
   // (The working knight stands behind the egg as the camera sees it, so it hides no drop point.)
-  BoardSpec spec = Spec({{10, KnightCell(1)}, {6, EggCell(1, 99.9f)}, {4, KnightCell(1)}});
-  spec.gateCell = 1;  // left free: no gate monster
-  UnitsWorld u(spec);
+  BoardSpec layout = Board({{10, KnightCell(1)}, {6, EggCell(1, 99.9f)}, {4, KnightCell(1)}});
+  layout.gateCell = 1;  // left free: no gate monster
+  UnitsWorld u(layout);
   u.Launch();
   Enemy* egg = u.UnitOn<Enemy>(6);
   ASSERT_NE(egg, nullptr);
@@ -296,7 +296,7 @@ TEST(HeroOccupant, ADyingEggsObjectIsNotAKnight) {
 TEST(HeroOccupant, AKnightStillRunningAfterASwapIsNotTheOccupant) {
   // A (power 2) swaps with B (power 3, on 3) from 0; B runs to 0 while its node stays under 3.
   // C (power 2) dropped on 3 meets A there (a merge), not the running B.
-  UnitsWorld u(Spec({{0, KnightCell(2)}, {3, KnightCell(3)}, {7, KnightCell(2)}}));
+  UnitsWorld u(Board({{0, KnightCell(2)}, {3, KnightCell(3)}, {7, KnightCell(2)}}));
   u.Launch();
   Hero* a = u.KnightOn(0);
   Hero* b = u.KnightOn(3);
@@ -323,7 +323,7 @@ TEST(HeroOccupant, AKnightStillRunningAfterASwapIsNotTheOccupant) {
 TEST(HeroHeld, PauseAndQuitPutTheKnightBackOnItsCellAndSaveIt) {
   for (bool quit : {false, true}) {
     SCOPED_TRACE(quit ? "quit" : "pause");
-    UnitsWorld u(Spec({{5, KnightCell(4)}}));
+    UnitsWorld u(Board({{5, KnightCell(4)}}));
     u.Launch();
     Hero* k = u.KnightOn(5);
     u.Press(u.CellPos(5));

@@ -57,26 +57,26 @@ struct BoardSpec {
   std::vector<MillSpec> mills;  // their cells must hold TRAIN records
 };
 
-inline std::string LevelJson(const BoardSpec& spec) {
+inline std::string LevelJson(const BoardSpec& layout) {
   using nlohmann::json;
   json cells = json::array();
-  const int n = spec.width * spec.height;
+  const int n = layout.width * layout.height;
   for (int k = 0; k < n; ++k) {
-    const int x = k % spec.width, z = k / spec.width;
+    const int x = k % layout.width, z = k / layout.width;
     json neighbours = json::array();
-    if (z + 1 < spec.height) neighbours.push_back(k + spec.width);
-    if (x + 1 < spec.width) neighbours.push_back(k + 1);
-    if (z > 0) neighbours.push_back(k - spec.width);
+    if (z + 1 < layout.height) neighbours.push_back(k + layout.width);
+    if (x + 1 < layout.width) neighbours.push_back(k + 1);
+    if (z > 0) neighbours.push_back(k - layout.width);
     if (x > 0) neighbours.push_back(k - 1);
-    CellSpec c = spec.cells.count(k) ? spec.cells.at(k) : CellSpec{};
+    CellSpec c = layout.cells.count(k) ? layout.cells.at(k) : CellSpec{};
     json record = {{"GridType", c.type}, {"GridItem", c.item}, {"HeroPower", c.heroPower},
                    {"EnemyPower", c.enemyPower}, {"EnemyHelth", c.enemyHelth}};
     cells.push_back({{"index", k}, {"position", {float(x), 0.0f, float(z)}}, {"neighbours", neighbours},
                      {"record", record}});
   }
-  const int gate = spec.gateCell >= 0 ? spec.gateCell : n - 2;
+  const int gate = layout.gateCell >= 0 ? layout.gateCell : n - 2;
   json level = {{"level", 1},
-                {"environment", spec.environment},
+                {"environment", layout.environment},
                 {"maxKnights", 12},
                 {"knightCost", 100},
                 {"homeUpgradeCost", 200},
@@ -86,7 +86,7 @@ inline std::string LevelJson(const BoardSpec& spec) {
                 {"cells", cells},
                 {"home", {{"position", {-3.0, 0.0, -2.0}}, {"indicatorAnchor", {-3.0, 2.0, -2.0}}}}};
   json mills = json::array();
-  for (const MillSpec& m : spec.mills)
+  for (const MillSpec& m : layout.mills)
     mills.push_back({{"position", {m.position.x, m.position.y, m.position.z}},
                      {"size", {m.size.x, m.size.y, m.size.z}},
                      {"indicatorAnchor", {m.position.x, m.position.y + 1.8f, m.position.z}}});
@@ -96,9 +96,9 @@ inline std::string LevelJson(const BoardSpec& spec) {
 
 class UnitsWorld {
  public:
-  explicit UnitsWorld(const BoardSpec& spec, uint64_t seed = 7)
+  explicit UnitsWorld(const BoardSpec& layout, uint64_t seed = 7)
       : world(engine::WorldOptions{{540, 960}, seed}) {
-    level = ParseLevelText(LevelJson(spec), "units-test.json");
+    level = ParseLevelText(LevelJson(layout), "units-test.json");
     world.RegisterScene(1, [this](engine::World& w) { Build(w); });
   }
 
