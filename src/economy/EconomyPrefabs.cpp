@@ -85,6 +85,7 @@ GameObject* PickupRoot(World& w, const std::string& name, OBJECT_TYPE type, glm:
   GameObject* root = w.CreateObject(name);
   auto* col = root->AddComponent<engine::BoxCollider>();
   col->isTrigger = true;
+  col->triggerMask = 1u << Collect3D::kCollectLayer;  // only collectors pick it up
   col->size = box;
   col->center = {0, box.y * 0.5f, 0};
   root->AddComponent<Collect3D>()->ObjectType = type;

@@ -185,11 +185,19 @@ void CheckTriggers(World& world) {
   struct Enter { Ref<Collider> trigger, other; };
   std::vector<Enter> enters;
   bool anyTrigger = false;
-  for (Collider* c : live) anyTrigger = anyTrigger || c->isTrigger;
+  uint32_t noticed = 0;  // the layers some trigger notices
+  for (Collider* c : live)
+    if (c->isTrigger) {
+      anyTrigger = true;
+      noticed |= c->triggerMask;
+    }
   if (!anyTrigger) {
     for (Collider* c : live) c->seenStep = 0;  // nothing was tested: all count as moved next time
     return;
   }
+  auto layerBit = [](Collider* c) { return 1u << (c->gameObject().layer() & 31); };
+  // Colliders no trigger notices take no part (and count as moved once they do).
+  std::erase_if(live, [&](Collider* c) { return !c->isTrigger && !(layerBit(c) & noticed); });
   // Which colliders moved (or changed shape, or were not part of the last step) since then.
   std::vector<Collider*> moved;
   for (Collider* c : live) {
@@ -201,8 +209,9 @@ void CheckTriggers(World& world) {
     c->seenShape = shape;
     if (c->movedThisStep) moved.push_back(c);
   }
-  auto pairs = [](Collider* t, Collider* c) {
+  auto pairs = [&](Collider* t, Collider* c) {
     if (c == t || &c->gameObject() == &t->gameObject()) return false;
+    if (!(layerBit(c) & t->triggerMask) && !(c->isTrigger && (layerBit(t) & c->triggerMask))) return false;
     // two triggers form one pair, kept by the lower address
     return !(c->isTrigger && !std::less<Collider*>()(t, c));
   };

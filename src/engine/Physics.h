@@ -26,6 +26,9 @@ struct Ray;
 class Collider : public Component {
  public:
   bool isTrigger = false;
+  // A trigger notices only colliders on these layers (enter events for the others are never sent,
+  // and they cost the trigger check nothing).
+  uint32_t triggerMask = ~0u;
   glm::vec3 center{0};
 
   // Distance along a normalised ray to the entry point, or false.
