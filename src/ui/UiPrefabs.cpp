@@ -137,6 +137,13 @@ void BuildMainPanel(World& w, Transform* canvas, UIManager* hud, HudRefs& refs, 
   refs.settingsButton = MakeButton(w, "SettingsBTN", m, {1.0f, 1.0f}, {-66, -48}, {112, 60}, kGrey, "SETTINGS", 20);
   engine::Ref<UIManager> ref(hud);
   refs.settingsButton->AddListener([ref] { if (ref) ref->ShowSettingDialog(); });
+  // Small reset and reload controls under the top bar, apart from the board, for testers and for a
+  // player who wants a fresh board without digging into the settings (which hold them too).
+  Button* reset = MakeButton(w, "ResetBTN", m, {0.0f, 1.0f}, {58, -128}, {96, 40}, kRed, "RESET", 16);
+  reset->AddListener([ref] { if (ref) ref->ResetAll(); });
+  Button* reload = MakeButton(w, "ReloadBTN", m, {1.0f, 1.0f}, {-58, -128}, {96, 40}, kGrey, "RELOAD", 16);
+  AskInterstitial(reload, kReloadPlacement);
+  reload->AddListener([ref] { if (ref) ref->ReloadScene(); });
 
   Transform* knights = &Box(w, "KnightsPanel", m, {0.5f, 1.0f}, {0, -130}, {240, 50}, kBar, "panel")->transform();
   Label(w, "KnightsCaption", knights, {0.5f, 0.5f}, {-52, 0}, {120, 40}, "KNIGHTS", 20, {0.75f, 0.8f, 0.9f, 1});
