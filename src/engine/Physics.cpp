@@ -175,29 +175,30 @@ void SendEnter(GameObject& to, Collider& other) {
 void CheckTriggers(World& world) {
   static uint64_t s_step = 0;  // only compared for equality with the previous step
   const uint64_t step = ++s_step;
-  std::vector<Collider*> all = world.FindObjectsOfType<Collider>(true);
+  // First the triggers and the layers they notice; then the colliders they could touch.
   std::vector<Collider*> live;
-  for (Collider* c : all) {
-    if (c->participates()) live.push_back(c);
-    else if (c->isTrigger) c->overlapping.clear();  // re-enabling starts fresh
-  }
+  uint32_t noticed = 0;
+  world.ForEachObjectOfType<Collider>(
+      [&](Collider* c) {
+        if (!c->isTrigger) return;
+        if (c->participates()) {
+          live.push_back(c);
+          noticed |= c->triggerMask;
+        } else {
+          c->overlapping.clear();  // re-enabling starts fresh
+        }
+      },
+      true);
+  if (live.empty()) return;  // untested colliders count as moved at the next step with a trigger
+  auto layerBit = [](Collider* c) { return 1u << (c->gameObject().layer() & 31); };
+  world.ForEachObjectOfType<Collider>(
+      [&](Collider* c) {
+        if (!c->isTrigger && (layerBit(c) & noticed) && c->participates()) live.push_back(c);
+      },
+      true);
 
   struct Enter { Ref<Collider> trigger, other; };
   std::vector<Enter> enters;
-  bool anyTrigger = false;
-  uint32_t noticed = 0;  // the layers some trigger notices
-  for (Collider* c : live)
-    if (c->isTrigger) {
-      anyTrigger = true;
-      noticed |= c->triggerMask;
-    }
-  if (!anyTrigger) {
-    for (Collider* c : live) c->seenStep = 0;  // nothing was tested: all count as moved next time
-    return;
-  }
-  auto layerBit = [](Collider* c) { return 1u << (c->gameObject().layer() & 31); };
-  // Colliders no trigger notices take no part (and count as moved once they do).
-  std::erase_if(live, [&](Collider* c) { return !c->isTrigger && !(layerBit(c) & noticed); });
   // Which colliders moved (or changed shape, or were not part of the last step) since then.
   std::vector<Collider*> moved;
   for (Collider* c : live) {

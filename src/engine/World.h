@@ -130,6 +130,11 @@ class World {
     for (void* p : items) out.push_back(static_cast<T*>(p));
     return out;
   }
+  // The same objects without a copy; f must not add, remove or (de)activate anything.
+  template <class T, class F>
+  void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
+    for (void* p : CachedFind<T>(includeInactive)) f(static_cast<T*>(p));
+  }
   const std::vector<GameObject*>& roots() const { return roots_; }
   int objectCount() const;  // live objects
   // The first enabled camera on an active object named "Main Camera", else the first one.
