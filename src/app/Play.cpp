@@ -81,6 +81,7 @@ int RunPlay(const PlayOptions& options) {
   app->Launch(kBootScene);
   platform::EventPump events(*window);
   platform::PointerFeed pointer;
+  engine::Input adInput;  // the pointer as the ad on screen sees it, kept between frames
   const glm::vec2 screen(appOptions.screen);
   bool background = false;
   Uint64 last = SDL_GetPerformanceCounter();
@@ -109,15 +110,10 @@ int RunPlay(const PlayOptions& options) {
       const platform::AdView ad = CurrentAd();
       if (ad.showing) {
         // The ad has the pointer: the game sees it let go, the ad sees the taps.
-        engine::Input own = input;
-        pointer.Apply(own);
         if (ev.back) CloseAdScreen();  // the back key is the close control, as on a phone
-        if (own.released) {
-          const platform::AdTap tap = platform::TapOnAd(ad, own.pointer, screen);
-          if (tap == platform::AdTap::Close) CloseAdScreen();
-          if (tap == platform::AdTap::Click) ClickAdScreen();
-        }
-        input.Set(own.pointer, false);
+        const platform::AdTap tap = platform::FeedAd(pointer, adInput, input, ad, screen);
+        if (tap == platform::AdTap::Close) CloseAdScreen();
+        if (tap == platform::AdTap::Click) ClickAdScreen();
       } else {
         pointer.Apply(input);
         input.back = ev.back;
@@ -127,7 +123,13 @@ int RunPlay(const PlayOptions& options) {
     }
 
     const glm::ivec2 drawable = window->drawableSize();
-    renderer->Render(app->world(), drawable, [&](platform::UiPainter& p) { platform::PaintAd(p, CurrentAd(), screen); });
+    // The banner gets a strip of the window below the game, as a banner view below the game's view
+    // would: it hides none of the game's controls.
+    const platform::AdView shown = CurrentAd();
+    platform::BottomStrip banner;
+    banner.pixels = platform::BannerStripPixels(shown, drawable, screen);
+    if (banner.pixels > 0) banner.paint = [&](platform::UiPainter& p) { platform::PaintBanner(p, renderer->stripSize()); };
+    renderer->Render(app->world(), drawable, [&](platform::UiPainter& p) { platform::PaintAd(p, shown, screen); }, banner);
     if (screenshot && app->world().time() >= options.screenshotAfter) {
       std::string error;
       const bool ok = platform::WritePng(options.screenshot, drawable.x, drawable.y, renderer->ReadPixels(drawable),

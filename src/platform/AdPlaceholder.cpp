@@ -1,5 +1,9 @@
 #include "platform/AdPlaceholder.h"
 
+#include <cmath>
+
+#include "platform/Letterbox.h"
+
 namespace platform {
 
 engine::ScreenRect AdCloseRect(glm::vec2 screen) { return {{screen.x - 86, screen.y - 86}, {64, 64}}; }
@@ -13,12 +17,13 @@ AdTap TapOnAd(const AdView& ad, glm::vec2 point, glm::vec2 screen) {
   return close.Contains(point) ? AdTap::Close : AdTap::Click;
 }
 
+AdTap FeedAd(PointerFeed& pointer, engine::Input& adInput, engine::Input& game, const AdView& ad, glm::vec2 screen) {
+  pointer.Apply(adInput);
+  game.Set(adInput.pointer, false);
+  return adInput.released ? TapOnAd(ad, adInput.pointer, screen) : AdTap::None;
+}
+
 void PaintAd(UiPainter& p, const AdView& ad, glm::vec2 screen) {
-  if (ad.banner && !ad.showing) {
-    const engine::ScreenRect strip{{screen.x * 0.5f - 160, 4}, {320, 44}};
-    p.Rect(strip, {0.97f, 0.97f, 0.99f, 0.92f}, "panel");
-    p.Label("Ad banner", strip, 18, {0.35f, 0.38f, 0.45f, 1});
-  }
   if (!ad.showing) return;
   p.Rect({{0, 0}, screen}, {0.04f, 0.05f, 0.09f, 0.97f});
   const engine::ScreenRect card{{40, screen.y * 0.5f - 220}, {screen.x - 80, 440}};
@@ -32,6 +37,19 @@ void PaintAd(UiPainter& p, const AdView& ad, glm::vec2 screen) {
   const engine::ScreenRect close = AdCloseRect(screen);
   p.Rect(close, {0.92f, 0.92f, 0.95f, 1}, "circle");
   p.Label("X", close, 30, {0.10f, 0.12f, 0.20f, 1});
+}
+
+int BannerStripPixels(const AdView& ad, glm::ivec2 drawable, glm::vec2 screen) {
+  if (!ad.banner || ad.showing) return 0;
+  const float scale = Letterbox::Fit(drawable, screen).scale;
+  return static_cast<int>(std::lround(kBannerHeight * scale));
+}
+
+void PaintBanner(UiPainter& p, glm::vec2 strip) {
+  const glm::vec2 size{320, kBannerHeight - 8};
+  const engine::ScreenRect banner{(strip - size) * 0.5f, size};
+  p.Rect(banner, {0.97f, 0.97f, 0.99f, 0.92f}, "panel");
+  p.Label("Ad banner", banner, 18, {0.35f, 0.38f, 0.45f, 1});
 }
 
 }  // namespace platform

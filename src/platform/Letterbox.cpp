@@ -5,13 +5,16 @@
 
 namespace platform {
 
-Letterbox Letterbox::Fit(glm::ivec2 drawable, glm::vec2 logical) {
+Letterbox Letterbox::Fit(glm::ivec2 drawable, glm::vec2 logical, int reserveBottom) {
   Letterbox box;
   if (drawable.x <= 0 || drawable.y <= 0 || logical.x <= 0 || logical.y <= 0) return box;
-  box.scale = std::min(drawable.x / logical.x, drawable.y / logical.y);
+  // A strip that would leave no room for the game is not kept.
+  const int reserve = reserveBottom > 0 && reserveBottom < drawable.y ? reserveBottom : 0;
+  const glm::ivec2 room{drawable.x, drawable.y - reserve};
+  box.scale = std::min(room.x / logical.x, room.y / logical.y);
   box.size = {static_cast<int>(std::lround(logical.x * box.scale)), static_cast<int>(std::lround(logical.y * box.scale))};
-  box.size = glm::min(box.size, drawable);
-  box.offset = (drawable - box.size) / 2;
+  box.size = glm::min(box.size, room);
+  box.offset = (room - box.size) / 2 + glm::ivec2(0, reserve);
   return box;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where the game's fixed logical screen (540 x 960) sits in a window of any size: scaled to fit,
-// centred, with bars on the long side. Also maps window points back to logical pixels.
+// centred, with bars on the long side, optionally above a strip kept free at the bottom of the window (the
+// ad banner's place). Also maps window points back to logical pixels.
 #include <glm/glm.hpp>
 
 namespace platform {
@@ -10,7 +11,8 @@ struct Letterbox {
   glm::ivec2 size{0};    // the game area in framebuffer pixels
   float scale = 1;       // framebuffer pixels per logical pixel
 
-  static Letterbox Fit(glm::ivec2 drawable, glm::vec2 logical);
+  // reserveBottom: framebuffer rows at the bottom of the window the game area stays clear of.
+  static Letterbox Fit(glm::ivec2 drawable, glm::vec2 logical, int reserveBottom = 0);
 
   // A point in window coordinates (origin top-left, y down, as the window system gives them) to
   // logical pixels (origin bottom-left, y up). windowSize and drawable differ on high-DPI screens.

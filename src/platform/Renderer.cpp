@@ -6,9 +6,20 @@ namespace platform {
 
 Renderer::Renderer(const std::filesystem::path& fontDir, bool es) : atlas_(fontDir), scene_(es), ui_(es) {}
 
-void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& overlay) {
+void Renderer::Paint(UiPainter& painter, const std::function<void(UiPainter&)>& what) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    painter.Clear();
+    what(painter);
+    if (!painter.atlasFull()) break;
+    atlas_.Clear();  // the strings of this pass alone fit: render them afresh
+  }
+}
+
+void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& overlay, const BottomStrip& strip) {
   const glm::vec2 logical(world.screenSize());
-  box_ = Letterbox::Fit(drawable, logical);
+  box_ = Letterbox::Fit(drawable, logical, strip.pixels);
+  const int stripRows = strip.pixels > 0 ? box_.offset.y : 0;  // all below the game area
+  strip_ = stripRows > 0 && box_.scale > 0 ? glm::vec2(drawable.x, stripRows) / box_.scale : glm::vec2(0);
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawable.x, drawable.y);
@@ -24,14 +35,19 @@ void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& 
   scene_.Draw(world, draw_);
 
   UiPainter painter(&atlas_, box_.scale);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    painter.Clear();
-    PaintCanvases(draw_.canvases, painter);
-    if (overlay) overlay(painter);
-    if (!painter.atlasFull()) break;
-    atlas_.Clear();  // the strings of this frame alone fit: render them afresh
-  }
+  Paint(painter, [&](UiPainter& p) {
+    PaintCanvases(draw_.canvases, p);
+    if (overlay) overlay(p);
+  });
   ui_.Draw(painter, logical, atlas_.texture());
+
+  if (strip_.y > 0 && strip.paint) {
+    glScissor(0, 0, drawable.x, stripRows);
+    glViewport(0, 0, drawable.x, stripRows);
+    UiPainter below(&atlas_, box_.scale);
+    Paint(below, strip.paint);
+    ui_.Draw(below, strip_, atlas_.texture());
+  }
   glDisable(GL_SCISSOR_TEST);
 
   stats_.shapes = draw_.shapeCount();

@@ -1,6 +1,7 @@
 #pragma once
 // One frame of the game on screen: the world through the main camera, then the interface, then
-// an optional overlay, all inside the letterboxed game area. Needs a current GL context.
+// an optional overlay, all inside the letterboxed game area; optionally a strip of the window below
+// the game area with its own painting (the ad banner). Needs a current GL context.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,13 @@ namespace platform {
 
 using Overlay = std::function<void(UiPainter&)>;
 
+// Framebuffer rows at the bottom of the window that the game area leaves free, and what is painted
+// there: in units of the game's logical pixels, origin bottom-left of the strip, of size stripSize().
+struct BottomStrip {
+  int pixels = 0;
+  Overlay paint;
+};
+
 struct FrameStats {
   size_t shapes = 0;
   size_t particles = 0;
@@ -33,9 +41,11 @@ class Renderer {
   Renderer(const std::filesystem::path& fontDir, bool es);
   const std::string& fontProblem() const { return atlas_.problem(); }  // empty when the fonts loaded
 
-  void Render(engine::World& world, glm::ivec2 drawable, const Overlay& overlay = {});
+  void Render(engine::World& world, glm::ivec2 drawable, const Overlay& overlay = {}, const BottomStrip& strip = {});
   const Letterbox& letterbox() const { return box_; }
   const FrameStats& stats() const { return stats_; }
+  // The last frame's bottom strip in logical pixels (zero when none was kept).
+  glm::vec2 stripSize() const { return strip_; }
 
   // The framebuffer as RGB rows, top row first (call after Render, before the swap).
   std::vector<uint8_t> ReadPixels(glm::ivec2 drawable) const;
@@ -49,7 +59,10 @@ class Renderer {
   UiRenderer ui_;
   SceneDraw draw_;
   Letterbox box_;
+  glm::vec2 strip_{0};
   FrameStats stats_;
+
+  void Paint(UiPainter& painter, const std::function<void(UiPainter&)>& what);
 };
 
 }  // namespace platform

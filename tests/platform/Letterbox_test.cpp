@@ -54,6 +54,24 @@ TEST(Letterbox, TouchesGivenAsFractionsOfTheWindowLandOnTheSamePixels) {
   EXPECT_NEAR(got.y, 720, 1e-3);
 }
 
+TEST(Letterbox, AStripKeptAtTheBottomLiftsTheWholeGameAreaAboveIt) {
+  // 60 rows kept free in the default window: the game shrinks to the 900 rows left and sits on the strip.
+  const platform::Letterbox box = platform::Letterbox::Fit({540, 960}, kLogical, 60);
+  EXPECT_FLOAT_EQ(box.scale, 900.0f / 960.0f);
+  EXPECT_EQ(box.size, glm::ivec2(506, 900));
+  EXPECT_EQ(box.offset, glm::ivec2(17, 60));
+  // The game's bottom edge is the strip's top row; a point in the strip is below the game.
+  EXPECT_NEAR(box.ToLogical({270, 960 - 60}, {540, 960}, {540, 960}).y, 0, 1e-3);
+  EXPECT_NEAR(box.ToLogical({270, 0}, {540, 960}, {540, 960}).y, 960, 1e-3);
+  EXPECT_LT(box.ToLogical({270, 940}, {540, 960}, {540, 960}).y, 0);
+  // A window taller than the game keeps its strip below the game area too.
+  const platform::Letterbox tall = platform::Letterbox::Fit({540, 1200}, kLogical, 60);
+  EXPECT_FLOAT_EQ(tall.scale, 1.0f);
+  EXPECT_EQ(tall.offset, glm::ivec2(0, 60 + 90));
+  // A strip that would take the whole window is not kept.
+  EXPECT_EQ(platform::Letterbox::Fit({540, 960}, kLogical, 960).offset, glm::ivec2(0));
+}
+
 TEST(Letterbox, AnEmptyWindowGivesAnEmptyArea) {
   const platform::Letterbox box = platform::Letterbox::Fit({0, 0}, kLogical);
   EXPECT_EQ(box.size, glm::ivec2(0));

@@ -122,4 +122,29 @@ TEST_F(RendererTest, AShapeIsDrawnWhereTheCameraProjectsItAndNothingElseIs) {
   EXPECT_LT(glm::distance(At(px, {20, 20}), backdrop), 0.02f);
 }
 
+TEST_F(RendererTest, AStripBelowTheGameIsPaintedByItsOwnPainterAndTheGameStaysAboveIt) {
+  engine::GameObject* canvas = world_.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  Image(&canvas->transform(), {270, 480}, {540, 960}, {1, 0, 0, 1});  // the whole game area red
+
+  world_.Step(0.01f);
+  const glm::ivec2 size = window_->drawableSize();
+  const int rows = size.y / 10;
+  platform::BottomStrip strip;
+  strip.pixels = rows;
+  strip.paint = [&](platform::UiPainter& p) { p.Rect({{0, 0}, renderer_->stripSize()}, {0, 0, 1, 1}); };
+  renderer_->Render(world_, size, {}, strip);
+  const auto rgb = renderer_->ReadPixels(size);
+  auto pixel = [&](int x, int yFromBottom) {
+    const uint8_t* p = &rgb[(static_cast<size_t>(size.y - 1 - yFromBottom) * size.x + x) * 3];
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+  };
+  const platform::Letterbox& box = renderer_->letterbox();
+  EXPECT_EQ(box.offset.y, rows);
+  EXPECT_NEAR(renderer_->stripSize().y * box.scale, rows, 1e-3);
+  EXPECT_LT(glm::distance(pixel(size.x / 2, rows / 2), glm::vec3(0, 0, 1)), 0.05f);        // the strip
+  EXPECT_LT(glm::distance(pixel(size.x / 2, rows + 2), glm::vec3(1, 0, 0)), 0.05f);        // the game's bottom
+  EXPECT_LT(glm::distance(pixel(size.x / 2, size.y - 2), glm::vec3(1, 0, 0)), 0.05f);      // and its top
+}
+
 }  // namespace

@@ -127,4 +127,75 @@ TEST(AdPlaceholder, CoversTheGameWhileAnAdShowsAndItsCloseControlCloses) {
   EXPECT_EQ(platform::TapOnAd({}, {270, 480}, screen), platform::AdTap::None);
 }
 
+TEST(AdPlaceholder, TheBannerHasAStripBelowTheGameAndPaintsNothingOverIt) {
+  const glm::vec2 screen{540, 960};
+  const platform::AdView banner{false, "", 0, true};
+  platform::UiPainter painter(nullptr, 1.0f);
+  platform::PaintAd(painter, banner, screen);
+  EXPECT_TRUE(painter.vertices().empty());  // no part of the game is covered
+
+  // The strip is the banner's height at the game's scale; none without a banner or under a full ad.
+  EXPECT_EQ(platform::BannerStripPixels(banner, {540, 960}, screen), 56);
+  EXPECT_EQ(platform::BannerStripPixels(banner, {1080, 1920}, screen), 112);
+  EXPECT_EQ(platform::BannerStripPixels({}, {540, 960}, screen), 0);
+  EXPECT_EQ(platform::BannerStripPixels({true, "interstitial", 1, true}, {540, 960}, screen), 0);
+
+  // Painted in its strip, the banner lies wholly inside it, centred.
+  const glm::vec2 strip{573, 59};
+  platform::PaintBanner(painter, strip);
+  ASSERT_FALSE(painter.vertices().empty());
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (const auto& v : painter.vertices()) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  EXPECT_GE(lo.x, 0);
+  EXPECT_GE(lo.y, 0);
+  EXPECT_LE(hi.x, strip.x);
+  EXPECT_LE(hi.y, strip.y);
+  EXPECT_NEAR(lo.x + hi.x, strip.x, 1e-3);
+  EXPECT_NEAR(lo.y + hi.y, strip.y, 1e-3);
+}
+
+TEST(AdPlaceholder, APressAndItsReleaseInLaterFramesAreATapOnTheAdWhileTheGameSeesNothingHeld) {
+  const glm::vec2 screen{540, 960};
+  const platform::AdView ad{true, "interstitial", 1, false};
+  const engine::ScreenRect close = platform::AdCloseRect(screen);
+  const glm::vec2 onClose = close.min + close.size * 0.5f;
+  platform::PointerFeed pointer;
+  engine::Input adInput, game;
+  game.Set({100, 100}, true);  // the game had the pointer down when the ad came up
+
+  // A click: press and release arrive within one window poll, as a quick click does.
+  pointer.Press(onClose);
+  pointer.Release(onClose);
+  EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::None);  // pressed
+  EXPECT_TRUE(game.released);  // the game saw its pointer let go
+  EXPECT_FALSE(game.held);
+  EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::Close);  // released
+  EXPECT_FALSE(game.held);
+  EXPECT_FALSE(game.pressed);
+
+  // A slower tap on the ad itself, over several frames.
+  pointer.Press({270, 480});
+  EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::None);
+  EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::None);
+  EXPECT_FALSE(game.held);
+  pointer.Release({270, 480});
+  EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::Click);
+}
+
+TEST(AdPlaceholder, ReleasingAPressMadeBeforeTheAdCameUpIsNoTapOnIt) {
+  const glm::vec2 screen{540, 960};
+  const platform::AdView ad{true, "interstitial", 1, false};
+  platform::PointerFeed pointer;
+  engine::Input adInput, game;
+  pointer.Press({270, 480});
+  pointer.Apply(game);  // a drag in the game...
+  ASSERT_TRUE(game.held);
+  pointer.Release({270, 480});  // ...let go over the ad that has just come up
+  EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::None);
+  EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::None);
+}
+
 }  // namespace
