@@ -5,6 +5,7 @@
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
 #include "economy/EconomyPrefabs.h"
+#include "economy/Train.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Shape.h"
@@ -46,8 +47,10 @@ void BuildEconomy(engine::World& world, const LevelFile& level, const BoardObjec
   for (size_t k = 0; k < level.mills.size(); ++k) {
     const LevelMill& m = level.mills[k];
     engine::PrefabRef panel = MakeMillPanelPrefab(static_cast<int>(k), m.progressTime, m.yield, m.upgradeCost);
-    BuildMill(world, static_cast<int>(k), m.position, m.size, m.indicatorAnchor, board.grid->CircleIndicator, panel,
-              m.startHealth);
+    engine::GameObject* mill = BuildMill(world, static_cast<int>(k), m.position, m.size, m.indicatorAnchor,
+                                         board.grid->CircleIndicator, panel, m.startHealth);
+    // production panels draw over the knights' badges, which stand in front of the mills
+    if (Train* train = mill->GetComponent<Train>()) train->TrainIndicatorParent = &hud.millPanels->gameObject();
   }
   BuildCollectionManager(world, hud.coinIcon, hud.gemIcon);  // flights land in the HUD counters
 }

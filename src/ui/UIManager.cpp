@@ -146,6 +146,7 @@ void UIManager::ActiveDialog() {
   if (!DialogsPanel) return;
   ++m_BackdropOpenCount;
   DialogsPanel->SetActive(true);
+  if (auto* blocker = DialogsPanel->GetComponent<engine::Button>()) blocker->interactable = true;
   auto* image = DialogsPanel->GetComponent<engine::Image>();
   if (!image) return;
   // A fade-out still running would fight this fade-in for the alpha; this one takes over.
@@ -161,6 +162,9 @@ void UIManager::DisableDailog() {
     return;
   }
   m_BackdropFade.Kill();
+  // The backdrop only fades from here: it stops swallowing presses at once, so the board and the
+  // HUD answer right after a dialog closes.
+  if (auto* blocker = DialogsPanel->GetComponent<engine::Button>()) blocker->interactable = false;
   uint64_t opened = m_BackdropOpenCount;
   engine::Ref<UIManager> self(this);
   m_BackdropFade = engine::tween::Fade(*image, 0.0f, kFadeSeconds).OnComplete([self, opened] {

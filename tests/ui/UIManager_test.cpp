@@ -185,11 +185,16 @@ TEST_F(HudTest, BackdropFadesInAndOutAndADialogOpenedDuringTheFadeOutKeepsIt) {
   Run(0.4);
   EXPECT_FLOAT_EQ(Backdrop()->color.a, 1.0f);
 
+  auto* blocker = ui->DialogsPanel->GetComponent<engine::Button>();
+  ASSERT_NE(blocker, nullptr);
+  EXPECT_TRUE(blocker->usable());  // an open dialog keeps presses off the board
   hud.closeButton->Click();
   EXPECT_FALSE(ui->SettingDialog->activeSelf());  // the dialog goes at once
   EXPECT_TRUE(ui->DialogsPanel->activeSelf());    // the backdrop fades
+  EXPECT_FALSE(blocker->usable());                // but no longer swallows presses
   Run(0.3);
   ui->ShowSettingDialog();  // reopened while the fade-out runs
+  EXPECT_TRUE(blocker->usable());
   Run(1.0);                 // past the point where the fade-out would have ended
   EXPECT_TRUE(ui->DialogsPanel->activeSelf());
   EXPECT_FLOAT_EQ(Backdrop()->color.a, 1.0f);
