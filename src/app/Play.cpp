@@ -117,6 +117,8 @@ int RunPlay(const PlayOptions& options) {
       } else {
         pointer.Apply(input);
         input.back = ev.back;
+        // a press below the game's screen lands on the banner strip
+        if (input.pressed && input.pointer.y < 0 && ad.banner) ClickAdBanner();
       }
       app->Step(dt);
       if (!app->running()) break;

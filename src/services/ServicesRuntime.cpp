@@ -104,6 +104,11 @@ bool ClickAdScreen() {
   return rt && rt->ads().Click();
 }
 
+bool ClickAdBanner() {
+  auto* rt = ServicesRuntime::current();
+  return rt && rt->ads().ClickBanner();
+}
+
 namespace {
 struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;

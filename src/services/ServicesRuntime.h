@@ -105,6 +105,7 @@ struct AdScreen {
 AdScreen CurrentAdScreen();
 bool CloseAdScreen();  // the placeholder's close control
 bool ClickAdScreen();  // a tap on the placeholder itself
+bool ClickAdBanner();  // a tap on the banner strip
 
 // The driver's "ads" command; see docs/driver-ads.md. Answers {"ok": ..., "ads": state} or an error.
 nlohmann::json HandleAdsCommand(const nlohmann::json& request);
