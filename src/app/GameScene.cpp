@@ -66,12 +66,7 @@ void BuildGameScene(engine::World& world, const LevelFile& level, const AppOptio
   HudRefs hud = BuildHud(world);
 
   GridHelper* grid = board.grid;
-  grid->PlayerPrefab = MakeHeroPrefab(level.knightTemplatePower);
-  grid->EnemyPrefab = MakeEnemyPrefab();
-  grid->CrystelPrefab = MakeCrystalPrefab();
-  grid->GatePrefab = MakeGatePrefab();
-  grid->CircleIndicator = MakeCircleIndicatorPrefab();
-  grid->PlayerHelthIndicator = MakePlayerIndicatorPrefab();
+  SetUnitTemplates(*grid, level.knightTemplatePower);
   grid->EnemyIndicators = &hud.enemyIndicators->gameObject();
   grid->PlayerIndicators = &hud.playerIndicators->gameObject();
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "board/GridHelper.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Particles.h"
@@ -236,4 +237,13 @@ engine::PrefabRef MakePlayerIndicatorPrefab() {
     text->text = "1";
     return root;
   });
+}
+
+void SetUnitTemplates(GridHelper& grid, int knightTemplatePower) {
+  grid.PlayerPrefab = MakeHeroPrefab(knightTemplatePower);
+  grid.EnemyPrefab = MakeEnemyPrefab();
+  grid.CrystelPrefab = MakeCrystalPrefab();
+  grid.GatePrefab = MakeGatePrefab();
+  grid.CircleIndicator = MakeCircleIndicatorPrefab();
+  grid.PlayerHelthIndicator = MakePlayerIndicatorPrefab();
 }

@@ -6,6 +6,8 @@
 
 #include "engine/World.h"
 
+class GridHelper;
+
 // Knight template "Player" (Hero.HeroPower 0 unless templatePower is given; a bought knight gets +1).
 // Children: "Visual_1".."Visual_5" (one active, each a Shape of its own colour/size with an Animator
 // that has the integer "State"), "OutLine" (flat ring, hidden). A BoxCollider on the root takes the
@@ -39,3 +41,6 @@ engine::PrefabRef MakePlayerIndicatorPrefab();
 
 // Number of visual variants the knight template carries.
 constexpr int kHeroVisualCount = 5;
+
+// Gives the board service its unit templates: knight, egg, crystal, gate monster and both indicators.
+void SetUnitTemplates(GridHelper& grid, int knightTemplatePower = 0);

@@ -89,12 +89,7 @@ EconomyWorld::EconomyWorld(LevelFile lvl)
 
     BoardObjects board = BuildBoard(w, level);
     GridHelper* g = board.grid;
-    g->PlayerPrefab = MakeHeroPrefab(level.knightTemplatePower);
-    g->EnemyPrefab = MakeEnemyPrefab();
-    g->CrystelPrefab = MakeCrystalPrefab();
-    g->GatePrefab = MakeGatePrefab();
-    g->CircleIndicator = MakeCircleIndicatorPrefab();
-    g->PlayerHelthIndicator = MakePlayerIndicatorPrefab();
+    SetUnitTemplates(*g, level.knightTemplatePower);
     g->HomeIndicatorPrefab = MakeHomeIndicatorPrefab();
     g->EnemyIndicators = &hud.enemyIndicators->gameObject();
     g->PlayerIndicators = &hud.playerIndicators->gameObject();

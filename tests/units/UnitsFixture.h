@@ -195,12 +195,7 @@ class UnitsWorld {
     BuildHome(w, level.home.position, level.home.indicatorAnchor);
     board = BuildBoard(w, level);
     GridHelper* g = board.grid;
-    g->PlayerPrefab = MakeHeroPrefab(level.knightTemplatePower);
-    g->EnemyPrefab = MakeEnemyPrefab();
-    g->CrystelPrefab = MakeCrystalPrefab();
-    g->GatePrefab = MakeGatePrefab();
-    g->CircleIndicator = MakeCircleIndicatorPrefab();
-    g->PlayerHelthIndicator = MakePlayerIndicatorPrefab();
+    SetUnitTemplates(*g, level.knightTemplatePower);
     g->HomeIndicatorPrefab = MakeHomeIndicatorPrefab();
     g->EnemyIndicators = enemyIndicators;
     g->PlayerIndicators = playerIndicators;
