@@ -107,14 +107,8 @@ void Train::OnFrame() {
     return;
   }
   if (DustPS && !DustPS->IsPlaying()) DustPS->Play();
-  for (int i = static_cast<int>(heros.size()) - 1; i >= 0; --i) {
-    Hero* h = heros[i].get();
-    if (h && h->HeroState() == HERO_STATE::WORKING) {
-      SetHelth(world().deltaTime() * (2.0f * static_cast<float>(h->HeroPower)) / static_cast<float>(DefendPower));
-      break;
-    }
-    heros.erase(heros.begin() + i);
-  }
+  if (Hero* h = LastWorker())
+    SetHelth(world().deltaTime() * (2.0f * static_cast<float>(h->HeroPower)) / static_cast<float>(DefendPower));
 }
 
 void Train::SetHelth(float amount) {

@@ -64,15 +64,10 @@ void Enemy::OnFrame() {
   }
   if (m_EnemyState != ENEMY_STATE::ATTACK) SetEnemyState(ENEMY_STATE::ATTACK);
   // One working knight deals the damage: the last one listed.
-  for (int i = static_cast<int>(heros.size()) - 1; i >= 0; --i) {
-    Hero* h = heros[i].get();
-    if (h && h->HeroState() == HERO_STATE::WORKING) {
-      SetHelth(deltaTime() * static_cast<float>(h->HeroPower) * 10.0f / static_cast<float>(DefendPower));
-      break;
-    }
-    heros.erase(heros.begin() + i);
-    SetEnemyState(ENEMY_STATE::IDLE);
-  }
+  bool dropped = false;
+  Hero* h = LastWorker(&dropped);
+  if (dropped) SetEnemyState(ENEMY_STATE::IDLE);
+  if (h) SetHelth(deltaTime() * static_cast<float>(h->HeroPower) * 10.0f / static_cast<float>(DefendPower));
 }
 
 void Enemy::SetEnemyState(ENEMY_STATE state) {

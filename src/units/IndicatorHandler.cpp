@@ -51,3 +51,14 @@ engine::GameObject* IndicatorHandler::IndicatorObject() const {
   CircleProgress* ring = CurrentIndicator.get();
   return ring ? &ring->gameObject() : nullptr;
 }
+
+Hero* IndicatorHandler::LastWorker(bool* dropped) {
+  if (dropped) *dropped = false;
+  while (!heros.empty()) {
+    Hero* h = heros.back().get();
+    if (h && h->HeroState() == HERO_STATE::WORKING) return h;
+    heros.pop_back();
+    if (dropped) *dropped = true;
+  }
+  return nullptr;
+}

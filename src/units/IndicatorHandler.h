@@ -38,5 +38,9 @@ class IndicatorHandler : public engine::Component {
   void AddHero(Hero* hero);      // once only
   bool RemoveHero(const Hero* hero);
   int WorkerCount() const { return static_cast<int>(heros.size()); }
+  // The knight that deals this frame's damage where only one does: the last listed knight still
+  // WORKING. Knights listed after it that stopped working are dropped from the list first;
+  // *dropped tells whether any were.
+  Hero* LastWorker(bool* dropped = nullptr);
   engine::GameObject* IndicatorObject() const;  // the ring's object, or nullptr once gone
 };

@@ -32,15 +32,10 @@ void Monster::OnFrame() {
   if (heros.empty() || m_Dead || MonsterState == MONSTER_STATE::DIE) return;
   if (MonsterState != MONSTER_STATE::ATTACK) SetMonsterState(MONSTER_STATE::ATTACK);
   // One working knight deals the damage: the last one listed.
-  for (int i = static_cast<int>(heros.size()) - 1; i >= 0; --i) {
-    Hero* h = heros[i].get();
-    if (h && h->HeroState() == HERO_STATE::WORKING) {
-      SetHelth(deltaTime() * static_cast<float>(h->HeroPower) * 10.0f / static_cast<float>(DefendPower));
-      break;
-    }
-    heros.erase(heros.begin() + i);
-    SetMonsterState(MONSTER_STATE::IDLE);
-  }
+  bool dropped = false;
+  Hero* h = LastWorker(&dropped);
+  if (dropped) SetMonsterState(MONSTER_STATE::IDLE);
+  if (h) SetHelth(deltaTime() * static_cast<float>(h->HeroPower) * 10.0f / static_cast<float>(DefendPower));
 }
 
 void Monster::SetHelth(float iHelth) {
