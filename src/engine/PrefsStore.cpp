@@ -75,6 +75,7 @@ PrefsStore::PrefsStore(fs::path dataDir, LogFn log, PrefsStoreOptions options)
 }
 
 PrefsStore::~PrefsStore() {
+  closing_ = true;
   {
     std::lock_guard lk(mu_);
     stop_ = true;
@@ -126,7 +127,8 @@ void PrefsStore::OpenDb(bool initial) {
   const bool emptied = existed && fs::file_size(file_, sizeEc) == 0 &&
                        !(Exists(wal) && fs::file_size(wal, sizeEc) > 0) && Exists(bak);
   // An emptied file is judged before SQLite opens it, which would write a fresh header into it.
-  R result = emptied ? R::Damaged : db_.Open(file_, rows, hadTable, err);
+  std::vector<std::string> notes;
+  R result = emptied ? R::Damaged : db_.Open(file_, rows, hadTable, err, notes);
   if (emptied) err = "it is empty";
   bool damaged = result == R::Damaged;
   if (result == R::Ok && !hadTable && existed && Exists(bak)) {
@@ -154,7 +156,7 @@ void PrefsStore::OpenDb(bool initial) {
         if (!ec) fs::rename(tmp, file_, ec);
         err = ec ? ec.message() : std::string();
         if (!ec) {
-          result = db_.Open(file_, rows, hadTable, err);
+          result = db_.Open(file_, rows, hadTable, err, notes);
           restored = result == R::Ok && hadTable;
         }
         if (restored) {
@@ -169,12 +171,13 @@ void PrefsStore::OpenDb(bool initial) {
       if (!restored) {
         rows.clear();
         err.clear();
-        result = db_.Open(file_, rows, hadTable, err);
+        result = db_.Open(file_, rows, hadTable, err, notes);
         lines.push_back("store: starting with an empty store");
       }
     }
   }
   const bool read = result == R::Ok;
+  if (read) lines.insert(lines.end(), notes.begin(), notes.end());
   if (read && !db_.Prepare(!hadTable, err)) {
     db_.Close();
     lines.push_back("store: cannot write to " + file_.string() + " (" + err +
@@ -338,8 +341,32 @@ void PrefsStore::Flush() {
   DeliverLog();
 }
 
+bool PrefsStore::Checkpoint() {
+  {
+    std::lock_guard lk(mu_);
+    SealLocked();
+  }
+  bool ok = CommitPending(true);
+  if (ok) {
+    std::lock_guard g(dbMu_);
+    ok = db_.Checkpoint(true);
+    if (ok) ++checkpoints_;
+  }
+  DeliverLog();
+  return ok;
+}
+
 bool PrefsStore::CommitPending(bool force) {
-  std::lock_guard g(dbMu_);
+  bool landed = false, ok;
+  {
+    std::lock_guard g(dbMu_);
+    ok = CommitPendingLocked(force, landed);
+  }
+  if (landed && options_.onCommit && !closing_) options_.onCommit();
+  return ok;
+}
+
+bool PrefsStore::CommitPendingLocked(bool force, bool& landed) {
   StoreBatch batch;
   {
     std::lock_guard lk(mu_);
@@ -361,12 +388,20 @@ bool PrefsStore::CommitPending(bool force) {
   uint64_t rows = 0;
   std::string err;
   bool ok = db_.Commit(batch, rows, err);
+  landed = ok;
+  if (ok) {
+    // Checkpoint by log size: each one lets the next commit restart the log, so the log stays
+    // small and a reopen after a kill has little to read. Without threads it is short and here.
+    if (checkpointer_) {
+      if (db_.walPages() >= kCheckpointPages) checkpointer_->Request();
+    } else if (db_.walPages() >= kInlineCheckpointPages && db_.Checkpoint(false)) {
+      ++checkpoints_;
+    }
+  }
   std::lock_guard lk(mu_);
   if (ok) {
     ++commits_;
     rows_ += rows;
-    // Checkpoint by log size: each one lets the next commit restart the log, which syncs the disk.
-    if (checkpointer_ && db_.walPages() >= kCheckpointPages) checkpointer_->Request();
     if (failing_.exchange(false)) LogLocked("store: writes reach " + file_.string() + " again");
   } else {
     ++failed_;

@@ -5,8 +5,10 @@
 // write even when no frame runs. Flush (pause, quit) commits at once and refreshes prefs.db.bak.
 // Writes made outside BeginFrame..EndFrame (the driver between frames) are sealed as a frame of
 // their own after kSealAfter. Without BeginFrame calls a frame longer than kSealAfter may be
-// sealed in two parts, so the World should call it. Checkpoints of the write-ahead log run on a
-// thread of their own (StoreCheckpointer); log lines reach the callback at EndFrame and Flush.
+// sealed in two parts, so the World should call it. With the writer, checkpoints of the
+// write-ahead log run on a thread of their own (StoreCheckpointer); without it the store starts no
+// thread at all and checkpoints on the caller's thread once the log passes kInlineCheckpointPages.
+// Log lines reach the callback at EndFrame and Flush.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,11 +37,22 @@ struct PrefsStoreStats {
   uint64_t backups = 0;
 };
 
+// Builds without threads (the browser's) get a store without threads unless they ask otherwise.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kStoreThreadsByDefault = false;
+#else
+inline constexpr bool kStoreThreadsByDefault = true;
+#endif
+
 struct PrefsStoreOptions {
-  // false: no thread; EndFrame commits on the caller's thread when 16 ms have passed on `now`
-  // (deterministic tests and benches). The 50 ms promise between frames needs the writer.
-  bool backgroundWriter = true;
+  // true: a writer thread and a checkpoint thread. false: no thread at all; EndFrame commits on
+  // the caller's thread when 16 ms have passed on `now` (the browser, deterministic tests,
+  // benches) and checkpoints there too. The 50 ms promise between frames needs the writer.
+  bool backgroundWriter = kStoreThreadsByDefault;
   std::function<std::chrono::steady_clock::time_point()> now;  // default: steady_clock
+  // Called once a commit has landed, on the thread that committed it (the writer's, with one),
+  // never with a lock of the store held and never from the destructor. Keep it cheap.
+  std::function<void()> onCommit;
 };
 
 class PrefsStore : public Prefs {
@@ -50,7 +63,8 @@ class PrefsStore : public Prefs {
   // Writes nobody closed with EndFrame (the driver between frames) are sealed as a frame after this.
   static constexpr std::chrono::milliseconds kSealAfter{25};
   static constexpr std::chrono::milliseconds kRetryInterval{100};
-  static constexpr int kCheckpointPages = 1000;  // of the write-ahead log
+  static constexpr int kCheckpointPages = 1000;       // of the write-ahead log, with the writer
+  static constexpr int kInlineCheckpointPages = 100;  // without it: each checkpoint is short
 
   // The log callback is only ever called on the threads that call the store, never the writer's.
   explicit PrefsStore(std::filesystem::path dataDir, LogFn log = {}, PrefsStoreOptions options = {});
@@ -68,10 +82,14 @@ class PrefsStore : public Prefs {
   void BeginFrame() override;
   void EndFrame() override;
   void Flush() override;
+  // Commits what is sealed and copies the write-ahead log into prefs.db, emptying the log; Flush
+  // without the backup (a page going hidden). False when the disk refused.
+  bool Checkpoint();
 
   const std::filesystem::path& file() const { return file_; }
   std::filesystem::path backupFile() const;
   PrefsStoreStats stats() const;
+  uint64_t commitCount() const { return commits_.load(); }  // lock-free: poll it to see a commit landed
   bool writesFailing() const { return failing_.load(); }
   // Size limit of the file in pages: lets tests make the disk "full".
   void SetMaxPageCount(int pages);
@@ -90,7 +108,8 @@ class PrefsStore : public Prefs {
   template <class T> void Write(const std::string& key, const T& value);
   void MarkDirtyLocked(Entries::value_type& kv);
   void SealLocked();                           // open writes -> pending, as one frame
-  bool CommitPending(bool force);              // holds dbMu_; false when the disk refused
+  bool CommitPending(bool force);              // takes dbMu_; false when the disk refused
+  bool CommitPendingLocked(bool force, bool& landed);
   void OpenDb(bool initial);                   // holds dbMu_
   void WriterLoop();
   void LogLocked(std::string line);
@@ -117,6 +136,7 @@ class PrefsStore : public Prefs {
   std::mutex dbMu_;
   StoreDb db_;
   std::atomic<bool> failing_{false};
+  std::atomic<bool> closing_{false};  // the destructor runs: no more onCommit calls
   std::atomic<uint64_t> commits_{0}, rows_{0}, failed_{0}, checkpoints_{0}, backups_{0};
   std::unique_ptr<StoreCheckpointer> checkpointer_;  // with the writer thread only
 

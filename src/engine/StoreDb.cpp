@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace engine {
 namespace {
 
@@ -37,9 +40,10 @@ bool StoreDb::Exec(const char* sql, std::string& error) {
 
 StoreDb::OpenResult StoreDb::Open(const std::filesystem::path& file,
                                   std::map<std::string, PrefValue>& rows, bool& hadTable,
-                                  std::string& error) {
+                                  std::string& error, std::vector<std::string>& notes) {
   Close();
   rows.clear();
+  notes.clear();
   hadTable = false;
   auto fail = [&](int rc) {
     if (error.empty()) error = Error();
@@ -49,6 +53,15 @@ StoreDb::OpenResult StoreDb::Open(const std::filesystem::path& file,
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 200);
+
+  // Commits go to the log file; checkpoints only when the store asks (by log size, pause).
+  // NORMAL sync keeps every commit through a killed process; only a power cut can cost the last ones.
+  std::string e;
+  if (!Exec("PRAGMA journal_mode=WAL", e)) return fail(sqlite3_errcode(db_));
+  Exec("PRAGMA synchronous=NORMAL", e);
+  // The hook that measures the log replaces SQLite's own automatic checkpoint. It goes in after
+  // every pragma: setting wal_autocheckpoint removes whatever hook was there.
   sqlite3_wal_hook(
       db_,
       [](void* self, sqlite3*, const char*, int pages) {
@@ -56,14 +69,6 @@ StoreDb::OpenResult StoreDb::Open(const std::filesystem::path& file,
         return SQLITE_OK;
       },
       this);
-  sqlite3_busy_timeout(db_, 200);
-
-  // Commits go to the log file; checkpoints only when we ask (background thread, pause).
-  // NORMAL sync keeps every commit through a killed process; only a power cut can cost the last ones.
-  std::string e;
-  if (!Exec("PRAGMA journal_mode=WAL", e)) return fail(sqlite3_errcode(db_));
-  Exec("PRAGMA synchronous=NORMAL", e);
-  Exec("PRAGMA wal_autocheckpoint=0", e);
 
   sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
@@ -83,31 +88,91 @@ StoreDb::OpenResult StoreDb::Open(const std::filesystem::path& file,
     return OpenResult::Damaged;
   }
 
-  rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name='prefs'", -1,
-                          &st, nullptr);
+  int tables = 0;
+  rc = sqlite3_prepare_v2(db_,
+                          "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                          -1, &st, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
-  hadTable = sqlite3_step(st) == SQLITE_ROW;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    ++tables;
+    auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (name && std::string(name) == "prefs") hadTable = true;
+  }
   sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return fail(rc);
+  // Another program's database, or a prefs table of another shape, is no store of ours: writing
+  // into it would fail on every frame, or mix our rows into someone else's.
+  if (!hadTable && tables > 0) {
+    Close();
+    error = "it holds other tables and no preferences";
+    return OpenResult::Damaged;
+  }
+  if (hadTable && !TableHasOurShape()) {
+    Close();
+    error = "its prefs table has another shape";
+    return OpenResult::Damaged;
+  }
 
   if (hadTable) {
     rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &st, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    int odd = 0;
+    auto note = [&](std::string line) {
+      if (++odd <= kMaxNotes) notes.push_back(std::move(line));
+    };
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)),
                       sqlite3_column_bytes(st, 0));
       switch (sqlite3_column_type(st, 1)) {
-        case SQLITE_INTEGER: rows[key] = static_cast<int>(sqlite3_column_int64(st, 1)); break;
+        case SQLITE_INTEGER: {
+          // The game's integers are 32 bits; a wider one (written by hand or another build) is
+          // held at the nearest end rather than cut.
+          const sqlite3_int64 wide = sqlite3_column_int64(st, 1);
+          const int value = static_cast<int>(
+              std::clamp<sqlite3_int64>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+          if (value != wide)
+            note("store: " + key + " holds " + std::to_string(wide) + ", beyond 32 bits; read as " +
+                 std::to_string(value));
+          rows[key] = value;
+          break;
+        }
         case SQLITE_TEXT:
           rows[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
                                   sqlite3_column_bytes(st, 1));
           break;
-        default: break;  // only ints and strings are ever written
+        default: {  // only ints and strings are ever written
+          const int type = sqlite3_column_type(st, 1);
+          note("store: " + key + " holds a value of another kind (" +
+               (type == SQLITE_FLOAT ? "real" : type == SQLITE_BLOB ? "blob" : "null") +
+               "); read as missing");
+          break;
+        }
       }
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc);
+    if (odd > kMaxNotes)
+      notes.push_back("store: and " + std::to_string(odd - kMaxNotes) + " more such values");
   }
   return OpenResult::Ok;
+}
+
+bool StoreDb::TableHasOurShape() {
+  // key TEXT PRIMARY KEY (the only key column) and value, nothing else.
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &st, nullptr) != SQLITE_OK)
+    return false;
+  bool key = false, value = false, other = false;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const std::string name = n ? n : "";
+    const int pk = sqlite3_column_int(st, 1);
+    if (name == "key" && pk == 1) key = true;
+    else if (name == "value" && pk == 0) value = true;
+    else other = true;
+  }
+  sqlite3_finalize(st);
+  return key && value && !other;
 }
 
 bool StoreDb::Prepare(bool createTable, std::string& error) {

@@ -28,9 +28,11 @@ class StoreDb {
   StoreDb& operator=(const StoreDb&) = delete;
 
   // Opens (creating an empty file if needed), checks it and reads every row into `rows`; writes
-  // nothing. `hadTable` tells whether the file holds the prefs table.
+  // nothing. `hadTable` tells whether the file holds the prefs table. A file with other tables
+  // and no prefs, or a prefs table of another shape, is Damaged. Values the game cannot hold
+  // (wider than 32 bits: clamped; reals, blobs, nulls: left out) get a line each in `notes`.
   OpenResult Open(const std::filesystem::path& file, std::map<std::string, PrefValue>& rows,
-                  bool& hadTable, std::string& error);
+                  bool& hadTable, std::string& error, std::vector<std::string>& notes);
   // Creates the table if needed and readies the statements; required before Commit.
   bool Prepare(bool createTable, std::string& error);
   void Close();
@@ -47,7 +49,9 @@ class StoreDb {
   int PageCount();
 
  private:
+  static constexpr int kMaxNotes = 10;  // lines about odd values per open; the rest are counted
   bool Exec(const char* sql, std::string& error);
+  bool TableHasOurShape();
   std::string Error() const;
 
   sqlite3* db_ = nullptr;

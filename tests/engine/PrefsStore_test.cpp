@@ -271,10 +271,23 @@ TEST(PrefsStore, ADamagedFileIsSetAsideAndTheBackupUsed) {
   };
   auto truncate = [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 3); };
   auto empty = [](const fs::path& f) { fs::resize_file(f, 0); };
+  // Whole SQLite files, just not ours: a prefs table with other columns, another program's tables.
+  auto replaceWith = [](const char* sql) {
+    return [sql](const fs::path& f) {
+      for (const char* side : {"", "-wal", "-shm"}) fs::remove(f.string() + side);
+      sqlite3* db = nullptr;
+      sqlite3_open(f.c_str(), &db);
+      sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    };
+  };
+  auto otherShape = replaceWith("CREATE TABLE prefs(name TEXT PRIMARY KEY, data); INSERT INTO prefs VALUES('m_Coins', 5)");
+  auto foreign = replaceWith("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('x')");
   const std::vector<Case> cases = {
       {"garbage, backup", garbage, true, false},    {"garbage, no backup", garbage, false, false},
       {"truncated, backup", truncate, true, false}, {"truncated, no backup", truncate, false, false},
       {"emptied, backup", empty, true, false},      {"garbage, garbage backup", garbage, true, true},
+      {"another shape, backup", otherShape, true, false}, {"another program's, no backup", foreign, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,6 +333,124 @@ TEST(PrefsStore, ADamagedFileIsSetAsideAndTheBackupUsed) {
     s.Flush();
     EXPECT_EQ(ReadFile(file)["after"].second, "1");
   }
+}
+
+// Sets rows straight into a store file, as a hand edit or another build would.
+void Plant(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+TEST(PrefsStore, ValuesTheGameCannotHoldAreClampedOrLeftOutWithALineEach) {
+  TempDir dir;
+  {
+    PrefsStore s(dir.path);
+    s.SetInt("ok", 5);
+    s.Flush();
+  }
+  Plant(dir.path / "prefs.db",
+        "INSERT OR REPLACE INTO prefs VALUES('m_Coins', 1099511627776), ('debt', -1099511627776),"
+        " ('edge', 2147483647), ('rate', 1.5), ('pic', x'00ff'), ('nothing', NULL)");
+  SyncStore s(dir.path);
+  auto& p = *s.store;
+  EXPECT_EQ(p.GetInt("m_Coins"), std::numeric_limits<int>::max());
+  EXPECT_EQ(p.GetInt("debt"), std::numeric_limits<int>::min());
+  EXPECT_EQ(p.GetInt("edge"), std::numeric_limits<int>::max());
+  EXPECT_EQ(p.GetInt("ok"), 5);
+  for (const char* gone : {"rate", "pic", "nothing"}) EXPECT_FALSE(p.HasKey(gone)) << gone;
+  for (const char* named : {"m_Coins", "debt", "rate", "pic", "nothing"}) EXPECT_EQ(s.LinesWith(named), 1) << named;
+  EXPECT_EQ(s.LinesWith("edge"), 0);
+  EXPECT_EQ(s.log.size(), 5u);
+}
+
+int ThreadsOfThisProcess() {
+  int n = 0;
+  for (auto& e : fs::directory_iterator("/proc/self/task")) n += e.is_directory();
+  return n;
+}
+
+TEST(PrefsStore, WithoutTheWriterTheStoreStartsNoThread) {
+  TempDir dir;
+  const int before = ThreadsOfThisProcess();
+  {
+    SyncStore s(dir.path);
+    s.store->SetInt("a", 1);
+    s.store->EndFrame();
+    s.store->Flush();
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+  }
+  PrefsStore threaded(dir.path);
+  EXPECT_GT(ThreadsOfThisProcess(), before);
+}
+
+uintmax_t WalBytes(const fs::path& file) {
+  std::error_code ec;
+  auto n = fs::file_size(file.string() + "-wal", ec);
+  return ec ? 0 : n;
+}
+
+TEST(PrefsStore, TheLogIsCheckpointedAsItGrowsWithOrWithoutTheWriter) {
+  const std::string big(60000, 'w');  // about 15 pages a frame
+  {
+    SCOPED_TRACE("no threads");
+    TempDir dir;
+    SyncStore s(dir.path);
+    auto& p = *s.store;
+    uintmax_t largest = 0;
+    for (int f = 0; f < 200; ++f) {
+      s.Advance(20ms);
+      p.SetString("Level_1_1", big + std::to_string(f));
+      p.EndFrame();
+      largest = std::max(largest, WalBytes(p.file()));
+    }
+    EXPECT_EQ(p.stats().commits, 200u);
+    EXPECT_GE(p.stats().checkpoints, 10u);
+    // 200 frames unchecked would leave a log of 3,000 pages.
+    EXPECT_LT(largest, uintmax_t(PrefsStore::kInlineCheckpointPages + 40) * 4096);
+  }
+  {
+    SCOPED_TRACE("writer thread");
+    TempDir dir;
+    PrefsStore p(dir.path);
+    uintmax_t largest = 0;
+    for (int f = 0; f < 300; ++f) {
+      p.SetString("Level_1_1", big + std::to_string(f));
+      p.EndFrame();
+      std::this_thread::sleep_for(5ms);
+      largest = std::max(largest, WalBytes(p.file()));
+    }
+    p.Flush();
+    EXPECT_GT(p.stats().checkpoints, 1u) << "only Flush checkpointed";
+    EXPECT_LT(largest, uintmax_t(3 * PrefsStore::kCheckpointPages) * 4096);
+  }
+}
+
+TEST(PrefsStore, CommitsAreAnnouncedAndCheckpointEmptiesTheLog) {
+  TempDir dir;
+  int announced = 0;
+  engine::PrefsStoreOptions o;
+  o.backgroundWriter = false;
+  o.onCommit = [&] { ++announced; };
+  {
+    PrefsStore p(dir.path, {}, o);
+    p.SetInt("m_Coins", 10);
+    p.EndFrame();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(p.commitCount(), 1u);
+    p.SetInt("m_Coins", 11);  // sealed by Checkpoint itself
+    EXPECT_GT(WalBytes(p.file()), 0u);
+    EXPECT_TRUE(p.Checkpoint());
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(WalBytes(p.file()), 0u);
+    EXPECT_EQ(ReadFile(p.file())["m_Coins"].second, "11");
+    p.SetInt("m_Coins", 12);
+  }
+  EXPECT_EQ(announced, 2) << "the destructor commits without announcing";
+  EXPECT_EQ(ReadFile(dir.path / "prefs.db")["m_Coins"].second, "12");
 }
 
 }  // namespace
