@@ -7,6 +7,7 @@
 #include "app/StateReport.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/JsonText.h"
 #include "engine/UI.h"
 #include "services/ServiceEvents.h"
 #include "services/ServicesRuntime.h"
@@ -27,8 +28,10 @@ const json& Field(const json& cmd, const char* name) {
 
 int64_t IntField(const json& v, const char* name, int64_t lo, int64_t hi) {
   if (!v.is_number_integer()) throw DriverError(std::string("\"") + name + "\" must be an integer");
+  // Past the signed 64-bit range the value would wrap into it (2^64 - 1 reads as -1).
+  const bool huge = v.is_number_unsigned() && v.get<uint64_t>() > uint64_t{INT64_MAX};
   const auto n = v.get<int64_t>();
-  if (n < lo || n > hi)
+  if (huge || n < lo || n > hi)
     throw DriverError(std::string("\"") + name + "\" must lie between " + std::to_string(lo) + " and " + std::to_string(hi));
   return n;
 }
@@ -44,7 +47,9 @@ glm::vec3 Vec(const json& v, const char* name, size_t n) {
   if (!v.is_array() || v.size() != n)
     throw DriverError(std::string("\"") + name + "\" must be a list of " + std::to_string(n) + " numbers");
   glm::vec3 out{0.0f};
-  for (size_t i = 0; i < n; ++i) out[static_cast<int>(i)] = static_cast<float>(NumberField(v[i], name));
+  for (size_t i = 0; i < n; ++i)
+    if (!engine::ToFiniteFloat(NumberField(v[i], name), out[static_cast<int>(i)]))
+      throw DriverError(std::string("\"") + name + "\" holds a number beyond the range of a float");
   return out;
 }
 
@@ -66,12 +71,14 @@ Driver::~Driver() {
 }
 
 json Driver::Handle(const std::string& line) {
-  json cmd;
-  try {
-    cmd = json::parse(line);
-  } catch (const json::parse_error&) {
-    return {{"ok", false}, {"error", "the line is not valid JSON"}};
+  std::string why;
+  std::optional<json> parsed = engine::ParseJsonText(line, why);
+  if (!parsed) {
+    // A number beyond double range is named with its member; anything else is plain bad JSON.
+    const bool number = why.rfind("not valid JSON", 0) != 0;
+    return {{"ok", false}, {"error", number ? why : "the line is not valid JSON"}};
   }
+  const json& cmd = *parsed;
   try {
     if (!cmd.is_object()) throw DriverError("a command must be a JSON object");
     return Dispatch(cmd);
@@ -226,6 +233,7 @@ glm::vec2 Driver::ResolvePoint(const json& cmd) {
     world = CellWorldPosition(*app_, static_cast<int>(k));
   }
   glm::vec3 s = cam->WorldToScreenPoint(world);
+  if (!std::isfinite(s.x) || !std::isfinite(s.y)) throw DriverError("that point is off any screen");
   if (s.z <= 0) throw DriverError("that point is behind the camera");
   return {s.x, s.y};
 }

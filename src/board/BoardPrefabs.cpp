@@ -1,6 +1,7 @@
 #include "board/BoardPrefabs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -40,8 +41,9 @@ float TileSize(const LevelFile& level) {
 }
 
 glm::vec4 TileColour(const LevelCell& c) {
-  const bool dark = (static_cast<int>(std::floor(c.position.x + 0.5f)) +
-                     static_cast<int>(std::floor(c.position.z + 0.5f))) % 2 != 0;
+  // The parity in doubles: a far-off cell position has no int to be cast to.
+  const double sum = std::floor(double{c.position.x} + 0.5) + std::floor(double{c.position.z} + 0.5);
+  const bool dark = std::fabs(std::fmod(sum, 2.0)) == 1.0;
   if (c.record.GridType == static_cast<int>(CELL_GRID_TYPE::INACTIVE)) return {0.35f, 0.33f, 0.30f, 1.0f};
   return dark ? glm::vec4(0.42f, 0.66f, 0.32f, 1.0f) : glm::vec4(0.50f, 0.74f, 0.38f, 1.0f);
 }

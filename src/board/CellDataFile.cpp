@@ -191,7 +191,7 @@ bool FastDirection(Reader& r, glm::vec3& dir) {
   return r.Eat('}');
 }
 
-Fast FastParse(std::string_view text, CellDataFile& rec) {
+Fast FastParse(std::string_view text, CellDataFile& rec, bool& sawType) {
   Reader r{text.data(), text.data() + text.size()};
   if (!r.Eat('{')) return Fast::Unusual;
   if (!r.Eat('}')) {
@@ -201,7 +201,11 @@ Fast FastParse(std::string_view text, CellDataFile& rec) {
       int32_t v = 0;
       bool ok = true;
       switch (MemberOf(name)) {
-        case Member::GridType: ok = r.Int(v); rec.GridType = static_cast<CELL_GRID_TYPE>(v); break;
+        case Member::GridType:
+          ok = r.Int(v);
+          rec.GridType = static_cast<CELL_GRID_TYPE>(v);
+          sawType = true;
+          break;
         case Member::GridItem: ok = r.Int(v); rec.GridItem = static_cast<CELL_ITEM>(v); break;
         case Member::Direction: ok = FastDirection(r, rec.Direction); break;
         case Member::HeroPower: ok = r.Int(rec.HeroPower); break;
@@ -243,7 +247,7 @@ bool JsonFloat(const nlohmann::json& j, float& out) {
 
 std::optional<CellDataFile> SlowParse(std::string_view text) {
   nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  if (j.is_discarded() || !j.is_object() || !j.contains("GridType")) return std::nullopt;
   CellDataFile rec;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const auto& v = it.value();
@@ -309,7 +313,11 @@ std::string ToJson(const CellDataFile& rec) {
 std::optional<CellDataFile> ParseCellData(std::string_view text) {
   CellDataFile rec;
   std::optional<CellDataFile> result;
-  if (FastParse(text, rec) == Fast::Ok) {
+  bool sawType = false;
+  if (FastParse(text, rec, sawType) == Fast::Ok) {
+    // Every record the game writes says what kind of square it is; one that does not (`{}`) is no
+    // record of this cell, and taking it would empty the cell without a word.
+    if (!sawType) return std::nullopt;
     result = rec;
   } else {
     result = SlowParse(text);

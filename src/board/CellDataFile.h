@@ -29,6 +29,7 @@ void AppendJson(std::string& out, const CellDataFile& record);
 
 // Parses a stored record. Missing members keep their defaults, unknown members are ignored, any JSON
 // number is accepted (integer members drop a fraction, as the serializer of plain records does).
-// nullopt when the text is not a JSON object, a known member has the wrong kind or an integer out of
-// 32-bit range, a float is not finite, or a type/item lies outside its enumeration.
+// nullopt when the text is not a JSON object, has no "GridType" (as `{}`), a known member has the
+// wrong kind or an integer out of 32-bit range, a float is not finite, or a type/item lies outside
+// its enumeration.
 std::optional<CellDataFile> ParseCellData(std::string_view text);

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/JsonText.h"
+
 namespace {
 
 using nlohmann::json;
@@ -33,14 +35,18 @@ class Reader {
 
   int Int(const json& v, const std::string& member) const {
     if (!v.is_number_integer()) Fail(member, "must be an integer, got " + Kind(v));
-    const auto n = v.get<int64_t>();
-    if (n < INT32_MIN || n > INT32_MAX) Fail(member, "is outside the 32-bit range");
-    return static_cast<int>(n);
+    // Read unsigned first: one past the signed 64-bit range must not wrap into it.
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t{INT32_MAX}
+                               : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+      Fail(member, "is outside the 32-bit range");
+    return static_cast<int>(v.get<int64_t>());
   }
 
   float Float(const json& v, const std::string& member) const {
     if (!v.is_number()) Fail(member, "must be a number, got " + Kind(v));
-    return v.get<float>();
+    float out = 0.0f;
+    if (!engine::ToFiniteFloat(v.get<double>(), out)) Fail(member, "is outside the range of a 32-bit float");
+    return out;
   }
 
   glm::vec3 Vec3(const json& v, const std::string& member) const {
@@ -137,12 +143,10 @@ std::vector<int> MillCellIndices(const LevelFile& level, const LevelMill& mill) 
 
 LevelFile ParseLevelText(const std::string& text, const std::string& file) {
   Reader r(file);
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw LevelError(file + ": not valid JSON: " + e.what());
-  }
+  std::string error;
+  std::optional<json> parsed = engine::ParseJsonText(text, error);
+  if (!parsed) throw LevelError(file + ": " + error);
+  const json& root = *parsed;
   r.Object(root, "(top level)");
 
   LevelFile level;

@@ -1,6 +1,7 @@
 #include "economy/CollectionManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include <glm/gtc/quaternion.hpp>
@@ -207,11 +208,31 @@ engine::GameObject* CollectionManager::MakePickup(const engine::PrefabRef& prefa
   return world().Instantiate(prefab, pos, kNoRotation, &transform());
 }
 
+int32_t CollectionManager::NextPileId() {
+  auto& prefs = world().prefs();
+  const auto key = [](int64_t id) { return kPickupKeyPrefix + std::to_string(id); };
+  int64_t counter = prefs.GetInt(kPickupCounterKey, 0);
+  if (prefs.HasKey(kPickupCounterKey) && (counter < 0 || prefs.GetInt(kPickupCounterKey, -1) != counter)) {
+    // A counter of another kind reads as the default; a negative one would give ids that are
+    // never stored. Either way the piles on the board keep their keys: the search below skips them.
+    world().log().Log("CollectionManager: the pile counter is unreadable; counting on from the stored piles");
+    counter = 0;
+  }
+  // Never an id whose key is taken: that would overwrite a pile stored by an earlier run.
+  int64_t id = counter + 1;
+  while (id <= INT32_MAX && prefs.HasKey(key(id))) ++id;
+  if (id > INT32_MAX) {
+    world().log().Log("CollectionManager: the pile counter is at its limit; reusing a free id");
+    for (id = 1; id <= INT32_MAX && prefs.HasKey(key(id)); ++id) {
+    }
+  }
+  return static_cast<int32_t>(std::min<int64_t>(id, INT32_MAX));
+}
+
 void CollectionManager::StorePile(Collect3D* pile) {
   if (!pile) return;
-  auto& prefs = world().prefs();
-  const int32_t id = Saturate(int64_t{prefs.GetInt(kPickupCounterKey, 0)} + 1);
-  prefs.SetInt(kPickupCounterKey, id);
+  const int32_t id = NextPileId();
+  world().prefs().SetInt(kPickupCounterKey, id);
   pile->StoreId = id;
   pile->Store();
 }
@@ -275,30 +296,27 @@ void CollectionManager::RestorePickups() {
   int32_t maxId = prefs.GetInt(kPickupCounterKey, 0);
   for (auto& [key, value] : prefs.All()) {
     if (key.rfind(prefix, 0) != 0 || !std::holds_alternative<std::string>(value)) continue;
+    // Only keys the game writes: "Pickup_" and a decimal id above 0, nothing after it.
+    const std::string_view digits = std::string_view(key).substr(prefix.size());
     int32_t id = 0;
-    try {
-      id = std::stoi(key.substr(prefix.size()));
-    } catch (...) {
-      continue;
-    }
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (ec != std::errc() || end != digits.data() + digits.size() || id <= 0) continue;
     if (std::find(live.begin(), live.end(), id) != live.end()) continue;
-    nlohmann::json j = nlohmann::json::parse(std::get<std::string>(value), nullptr, false);
-    const bool ok = j.is_object() && j.value("kind", -1) >= COINS && j.value("kind", -1) <= GEMS &&
-                    j.contains("x") && j["x"].is_number() && j.contains("y") && j["y"].is_number() &&
-                    j.contains("z") && j["z"].is_number() && j.contains("coins") &&
-                    j["coins"].is_number_integer() && j.contains("gems") && j["gems"].is_number_integer();
-    if (!ok) {
-      world().log().Log("CollectionManager: unreadable pile under " + key + ", removed");
+    std::string why;
+    const std::optional<StoredPile> stored = ParseStoredPile(std::get<std::string>(value), why);
+    if (!stored) {
+      world().log().Log("CollectionManager: unreadable pile under " + key + " (" + why + "), removed");
       prefs.DeleteKey(key);
       continue;
     }
-    const glm::vec3 pos{j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>()};
-    const bool gems = j["kind"].get<int>() == GEMS;
-    engine::GameObject* pile = MakePickup(gems ? World3DGemsPrefab : World3DCoinPrefab, pos);
+    if (stored->clamped)
+      world().log().Log("CollectionManager: the pile under " + key + " holds more than 32 bits; held at the limit");
+    const bool gems = stored->kind == GEMS;
+    engine::GameObject* pile = MakePickup(gems ? World3DGemsPrefab : World3DCoinPrefab, stored->position);
     Collect3D* c = pile ? pile->GetComponentInChildren<Collect3D>(true) : nullptr;
     if (!c) continue;
-    c->TotalCoins = Saturate(j["coins"].get<int64_t>());
-    c->TotalGems = Saturate(j["gems"].get<int64_t>());
+    c->TotalCoins = stored->coins;
+    c->TotalGems = stored->gems;
     c->StoreId = id;
     maxId = std::max(maxId, id);
   }

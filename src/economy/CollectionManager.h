@@ -112,6 +112,7 @@ class CollectionManager : public engine::Component {
   engine::Routine FlyIcons(glm::vec3 i_ScreenPos, int i_Count, bool gems);
   engine::GameObject* MakePickup(const engine::PrefabRef& prefab, glm::vec3 pos);
   void StorePile(Collect3D* pile);
+  int32_t NextPileId();  // above the counter and free of stored piles
   void WriteCoins(int32_t value, bool pushHud);
   void WriteGems(int32_t value, bool pushHud);
   void DropFinished();

@@ -2,6 +2,8 @@
 
 #include "services/RunInstance.h"
 
+#include <limits>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "services/MarketingAnalytics.h"
@@ -48,7 +50,8 @@ AnalyticsParams EventAnalytics::LevelParams(int32_t level, int32_t count) const 
 }
 
 void EventAnalytics::SendLevelStartEvent(int32_t level) {
-  const int32_t count = world().prefs().GetInt(kLevelCountKey, 0) + 1;
+  const int32_t stored = world().prefs().GetInt(kLevelCountKey, 0);
+  const int32_t count = stored < std::numeric_limits<int32_t>::max() ? stored + 1 : stored;  // held at the limit
   world().prefs().SetInt(kLevelCountKey, count);
   if (package) {
     package->ReportEvent("level_start", LevelParams(level, count));

@@ -12,7 +12,8 @@ void Crystal::OnFrame() {
   for (int i = static_cast<int>(heros.size()) - 1; i >= 0 && !m_MinedOut; --i) {
     Hero* h = heros[i].get();
     if (h && h->HeroState() == HERO_STATE::WORKING) {
-      const int32_t perSecond = DefendPower != 0 ? (h->HeroPower * 3) / DefendPower : 0;
+      // In 64 bits: a stored power near the 32-bit limit must not overflow the product.
+      const int64_t perSecond = DefendPower != 0 ? (int64_t{h->HeroPower} * 3) / DefendPower : 0;
       SetHelth(deltaTime() * static_cast<float>(perSecond));
     } else {
       heros.erase(heros.begin() + i);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+
 #include "DriverFixture.h"
 
 using nlohmann::json;
@@ -234,10 +236,37 @@ TEST_F(DriverTest, QuitStoresTheQuitMomentAndPrefsWorkBetweenRuns) {
 }
 
 // The program itself speaks the protocol on standard input and output.
+// Numbers no member can hold get an error that names the member; nothing changes and play goes on.
+TEST_F(DriverTest, OutOfRangeNumbersAreNamedAndChangeNothing) {
+  LaunchGame();
+  SendOk({{"cmd", "prefs"}, {"set", {{"key", "m_Coins"}, {"int", 321}}}});
+  const double t = State()["time"];
+  const struct {
+    const char* line;
+    const char* named;
+  } cases[] = {
+      {R"({"cmd": "run", "seconds": 1e400})", "seconds"},
+      {R"({"cmd": "clock", "advance": -1e400})", "advance"},
+      {R"({"cmd": "pointer", "world": [0, 1e400, 0]})", "world[1]"},
+      {R"({"cmd": "prefs", "set": {"key": "m_Coins", "int": 18446744073709551615}})", "int"},
+      {R"({"cmd": "prefs", "set": {"key": "m_Coins", "int": 9223372036854775808}})", "int"},
+      {R"({"cmd": "pointer", "screen": [1e300, 5]})", "screen"},
+      {R"({"cmd": "tap", "world": [3e38, 3e38, 3e38]})", ""},
+  };
+  for (const auto& c : cases) {
+    const json a = driver().Handle(c.line);
+    EXPECT_FALSE(a.value("ok", true)) << c.line;
+    EXPECT_NE(a.value("error", "").find(c.named), std::string::npos) << c.line << " -> " << a.dump();
+  }
+  EXPECT_DOUBLE_EQ(State()["time"].get<double>(), t);
+  EXPECT_EQ(SendOk({{"cmd", "prefs"}, {"key", "m_Coins"}})["value"], 321);
+}
+
 TEST_F(DriverTest, TheProgramAnswersEveryLineInOrder) {
   const auto script = dataDir_ / "script.jsonl";
   std::ofstream(script) << R"({"cmd": "launch", "scene": 1})" "\n"
                         << "garbage\n"
+                        << R"({"cmd": "run", "seconds": 1e400})" "\n"
                         << R"({"cmd": "frames", "n": 5})" "\n"
                         << R"({"cmd": "state"})" "\n"
                         << R"({"cmd": "quit"})" "\n";
@@ -252,12 +281,37 @@ TEST_F(DriverTest, TheProgramAnswersEveryLineInOrder) {
   std::istringstream lines(out);
   std::vector<json> answers;
   for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
-  ASSERT_EQ(answers.size(), 5u);
+  ASSERT_EQ(answers.size(), 6u);
   EXPECT_TRUE(answers[0]["ok"].get<bool>());
   EXPECT_FALSE(answers[1]["ok"].get<bool>());
-  EXPECT_TRUE(answers[2]["ok"].get<bool>());
-  EXPECT_EQ(answers[3]["gameState"], "START");
-  EXPECT_TRUE(answers[4]["ok"].get<bool>());
+  EXPECT_FALSE(answers[2]["ok"].get<bool>());
+  EXPECT_TRUE(answers[3]["ok"].get<bool>());
+  EXPECT_EQ(answers[4]["gameState"], "START");
+  EXPECT_TRUE(answers[5]["ok"].get<bool>());
+}
+
+// A level file the game cannot hold is refused with status 2 and the member, never by a crash.
+TEST_F(DriverTest, ALevelWithAnOutOfRangeNumberIsRefusedWithStatusTwo) {
+  std::ifstream in(DefaultLevelPath());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json level = json::parse(text);
+  level["spawnPoint"][1] = "@";
+  text = level.dump();
+  text.replace(text.find("\"@\""), 3, "1e400");
+  const auto path = dataDir_ / "far.json";
+  std::ofstream(path) << text;
+  for (const char* mode : {" drive", ""}) {
+    const std::string command = std::string(CELLKEEP_BINARY) + mode + " --data-dir '" + dataDir_.string() +
+                                "' --level '" + path.string() + "' </dev/null 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << mode << ": " << status << " " << out;
+    EXPECT_NE(out.find("spawnPoint[1]"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

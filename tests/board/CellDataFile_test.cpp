@@ -66,7 +66,6 @@ TEST(CellDataFile, TolerantReading) {
   const Case cases[] = {
       // missing members keep their defaults
       {"{\"GridType\":1}", onlyType},
-      {"{}", CellDataFile{}},
       // unknown members are ignored, scalar or nested, anywhere
       {"{\"Extra\":\"x\",\"GridType\":1,\"Flag\":true,\"Nothing\":null,\"N\":-1.5e3}", onlyType},
       {"{\"GridType\":1,\"Nested\":{\"a\":[1,2,{\"b\":\"}\"}]},\"List\":[]}", onlyType},
@@ -77,7 +76,7 @@ TEST(CellDataFile, TolerantReading) {
        cut},
       // escaped names and partial Direction
       {"{\"Grid\\u0054ype\":1}", onlyType},
-      {"{\"Direction\":{\"z\":-2,\"x\":1}}", dir},
+      {"{\"GridType\":0,\"Direction\":{\"z\":-2,\"x\":1}}", dir},
       // a tiny float reads as zero, the last duplicate wins
       {"{\"GridType\":2,\"GridType\":1,\"EnemyHelth\":1e-60}", onlyType},
   };
@@ -96,6 +95,9 @@ TEST(CellDataFile, RefusesWhatIsNoRecord) {
       "\"text\"",
       "{\"GridType\":1",                     // cut off
       "{\"GridType\":1} trailing",
+      "{}",                                  // no kind of square: no record of any cell
+      "{\"GridItem\":1,\"HeroPower\":2}",
+      "{\"Grid\\u0049tem\":1}",
       "{\"GridType\":\"1\"}",                // wrong kind
       "{\"HeroPower\":null}",
       "{\"Direction\":[0,0,0]}",

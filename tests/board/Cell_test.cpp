@@ -68,7 +68,8 @@ TEST(Cell, PauseAndQuitSaveEveryRecord) {
 
 // A stored value that cannot be read gives way to the level's record, which is saved; the load goes on.
 TEST(Cell, UnreadableStoredRecordIsReplacedByTheLevelRecord) {
-  const char* bad[] = {"garbage", "{\"GridType\":9,\"GridItem\":0}", "{\"GridItem\":-3}", "", "{\"HeroPower\":\"2\"}"};
+  const char* bad[] = {"garbage", "{\"GridType\":9,\"GridItem\":0}", "{\"GridItem\":-3}", "", "{\"HeroPower\":\"2\"}",
+                       "{}", "{\"GridItem\":0}"};
   for (const char* text : bad) {
     LevelFile level = GridLevel(4, 1);
     SetCell(level, 1, CELL_GRID_TYPE::INACTIVE, CELL_ITEM::NONE);

@@ -95,6 +95,38 @@ TEST(LevelFile, RefusesBadFilesNamingFileAndMember) {
   }
 }
 
+// Numbers a double or a float cannot hold, or that lie past 64 bits, are refused like any other
+// bad member, never by an exception that ends the program.
+TEST(LevelFile, RefusesNumbersOutOfRangeNamingTheMember) {
+  struct Case {
+    std::function<void(json&)> place;  // puts the marker where the number goes
+    const char* number;
+    const char* member;
+  };
+  const std::vector<Case> cases{
+      {[](json& j) { j["spawnPoint"][0] = "@"; }, "1e400", "spawnPoint[0]"},
+      {[](json& j) { j["cells"][1]["position"][2] = "@"; }, "-1e400", "cells[1].position[2]"},
+      {[](json& j) { j["cells"][1]["record"]["EnemyHelth"] = "@"; }, "1e39", "cells[1].record.EnemyHelth"},
+      {[](json& j) { j["home"]["speed"] = "@"; }, "1e300", "home.speed"},
+      {[](json& j) { j["knightCost"] = "@"; }, "18446744073709551615", "knightCost"},
+      {[](json& j) { j["level"] = "@"; }, "9223372036854775808", "level"},
+      {[](json& j) { j["mills"][0]["yield"] = "@"; }, "1e400", "mills[0].yield"},
+  };
+  for (const auto& c : cases) {
+    json j = SmallLevel();
+    c.place(j);
+    std::string text = j.dump();
+    text.replace(text.find("\"@\""), 3, c.number);
+    try {
+      ParseLevelText(text, "levels/far.json");
+      ADD_FAILURE() << c.member << " = " << c.number << ": accepted";
+    } catch (const LevelError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find("levels/far.json: " + std::string(c.member)), std::string::npos) << msg;
+    }
+  }
+}
+
 // Without a camera in the file the whole board, of any size or place, lands on the portrait screen.
 TEST(LevelFile, TheDefaultCameraFramesTheBoard) {
   for (int side : {3, 12, 40}) {

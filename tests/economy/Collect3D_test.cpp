@@ -111,14 +111,77 @@ TEST(Collect3D, PilesAreStoredUntilCollected) {
   EXPECT_EQ(g.PickupCount(), 1);
 }
 
+// Each stored pile stands or falls alone: one of any bad kind is logged and removed, and every
+// good one around it comes back.
 TEST(Collect3D, AnUnreadableStoredPileIsDroppedAndTheRestLoad) {
+  const char* bad[] = {
+      "{not json",
+      R"({"kind":"coins","x":1,"y":0,"z":2,"coins":20,"gems":0})",   // a member of another kind
+      R"({"kind":0,"x":"1","y":0,"z":2,"coins":20,"gems":0})",
+      R"({"kind":0,"x":1,"y":0,"z":2,"coins":2.5,"gems":0})",
+      R"({"kind":0,"x":1e300,"y":0,"z":2,"coins":20,"gems":0})",     // no float position
+      R"({"kind":2,"x":1,"y":0,"z":2,"coins":20,"gems":0})",         // the chest is never stored
+      R"({"kind":0,"y":0,"z":2,"coins":20,"gems":0})",
+      R"([0,1,0,2,20,0])",
+  };
+  for (const char* text : bad) {
+    EconomyWorld g(QuietLevel(false));
+    g.prefs->SetString("Pickup_3", text);
+    g.prefs->SetString("Pickup_4", R"({"kind":0,"x":1,"y":0,"z":2,"coins":20,"gems":0})");
+    g.prefs->SetString("Pickup_5", R"({"kind":1,"x":2,"y":0,"z":2,"coins":0,"gems":3})");
+    g.Launch();
+    g.Frames(1);
+    EXPECT_EQ(g.PickupCount(), 2) << text;
+    EXPECT_FALSE(g.prefs->HasKey("Pickup_3")) << text;
+    EXPECT_TRUE(g.world.log().Contains("Pickup_3")) << text;
+  }
+}
+
+// Amounts past 32 bits are held at the limit, said once; keys the game never writes are left alone.
+TEST(Collect3D, StoredPileAmountsAreClampedAndOddKeysIgnored) {
   EconomyWorld g(QuietLevel(false));
-  g.prefs->SetString("Pickup_3", "{not json");
-  g.prefs->SetString("Pickup_4", R"({"kind":0,"x":1,"y":0,"z":2,"coins":20,"gems":0})");
+  g.prefs->SetString("Pickup_4", R"({"kind":0,"x":1,"y":0,"z":2,"coins":18446744073709551615,"gems":0})");
+  g.prefs->SetString("Pickup_5", R"({"kind":1,"x":2,"y":0,"z":2,"coins":0,"gems":-99999999999})");
+  g.prefs->SetString("Pickup_6x", R"({"kind":0,"x":1,"y":0,"z":2,"coins":1,"gems":0})");
   g.Launch();
   g.Frames(1);
-  EXPECT_EQ(g.PickupCount(), 1);
-  EXPECT_FALSE(g.prefs->HasKey("Pickup_3"));
+  ASSERT_EQ(g.PickupCount(), 2);
+  for (Collect3D* c : g.world.FindObjectsOfType<Collect3D>()) {
+    if (c->ObjectType == COINS) EXPECT_EQ(c->TotalCoins, std::numeric_limits<int32_t>::max());
+    else EXPECT_EQ(c->TotalGems, std::numeric_limits<int32_t>::min());
+  }
+  EXPECT_TRUE(g.world.log().Contains("Pickup_4"));
+  EXPECT_TRUE(g.prefs->HasKey("Pickup_6x"));
+}
+
+// A counter that is behind the stored piles, of another kind, negative or at its limit never
+// hands out a key that is taken: every pile is still there after a restart.
+TEST(Collect3D, ABadPileCounterNeverCostsAPile) {
+  auto planted = [](engine::Prefs& p) {
+    p.SetString("Pickup_1", R"({"kind":0,"x":1,"y":0,"z":2,"coins":20,"gems":0})");
+    p.SetString("Pickup_2", R"({"kind":0,"x":2,"y":0,"z":2,"coins":30,"gems":0})");
+    p.SetString("Pickup_2147483647", R"({"kind":0,"x":3,"y":0,"z":2,"coins":40,"gems":0})");
+  };
+  const std::vector<std::function<void(engine::Prefs&)>> counters{
+      [](engine::Prefs& p) { p.SetInt("PickupCounter", 0); },
+      [](engine::Prefs& p) { p.SetString("PickupCounter", "seven"); },
+      [](engine::Prefs& p) { p.SetInt("PickupCounter", -5); },
+      [](engine::Prefs& p) { p.SetInt("PickupCounter", std::numeric_limits<int32_t>::max()); },
+  };
+  for (size_t i = 0; i < counters.size(); ++i) {
+    EconomyWorld g(QuietLevel(false));
+    planted(*g.prefs);
+    counters[i](*g.prefs);
+    g.Launch();
+    g.Frames(1);
+    g.wallet().Set3DCoinHere({0, 0, 0}, 75);  // before and after the restore, as offline kills do
+    g.Restart();
+    g.Frames(1);
+    EXPECT_EQ(g.PickupCount(), 4) << "counter case " << i;
+    int total = 0;
+    for (Collect3D* c : g.world.FindObjectsOfType<Collect3D>()) total += c->TotalCoins;
+    EXPECT_EQ(total, 20 + 30 + 40 + 75) << "counter case " << i;
+  }
 }
 
 // The chest is armed 0.5 s after it appears; a tap before that is ignored instead of spending it.
