@@ -3,7 +3,11 @@
 #include <limits>
 
 #include "economy/CollectionManager.h"
+#include "economy/Home.h"
+#include "economy/TrainIndicator.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
+#include "engine/World.h"
 #include "services/EventAnalytics.h"
 #include "ui/UIManager.h"
 
@@ -17,9 +21,13 @@ int32_t GameManager::DoublePrice(int32_t price) {
   return price * 2;
 }
 
+// The new price is in force (and stored) before the balance changes, so the HUD refresh that the
+// payment triggers already judges the buy button by the next price.
 void GameManager::BuyZereri() {
-  if (CollectionManager::instance) CollectionManager::instance->AddCoins(-static_cast<int64_t>(CurrentZereriCost));
-  CurrentZereriCost = DoublePrice(CurrentZereriCost);
+  const int32_t price = CurrentZereriCost;
+  CurrentZereriCost = DoublePrice(price);
+  world().prefs().SetInt(kKnightCostKey, CurrentZereriCost);
+  if (CollectionManager::instance) CollectionManager::instance->AddCoins(-static_cast<int64_t>(price));
   if (UIManager::instance) {
     UIManager::instance->UpdateZereriCost();
     UIManager::instance->UpdateZereriCount();
@@ -31,7 +39,31 @@ void GameManager::ChangeCam(bool i_Val) {
     if (go) go->SetActive(i_Val);
 }
 
-void GameManager::OnCreate() { instance = this; }
+void GameManager::SetUpdateHomeCost(int32_t price) {
+  UpdateHomeCost = price;
+  world().prefs().SetInt(kHomeCostKey, price);
+}
+
+void GameManager::MarkLevelWon() { world().prefs().SetInt(kLevelWonKey, 1); }
+
+bool GameManager::LevelWon() { return world().prefs().GetInt(kLevelWonKey, 0) != 0; }
+
+void GameManager::ForgetProgress(engine::Prefs& prefs) {
+  prefs.DeleteKey(kKnightCostKey);
+  prefs.DeleteKey(kHomeCostKey);
+  prefs.DeleteKey(kLevelWonKey);
+  prefs.DeleteKey(Home::kYieldKey);
+  for (const auto& [key, value] : prefs.All())
+    if (key.rfind(TrainIndicator::kKeyPrefix, 0) == 0) prefs.DeleteKey(key);
+}
+
+// The scene gives the level's prices; what the player has bought since is in the store.
+void GameManager::OnCreate() {
+  instance = this;
+  engine::Prefs& prefs = world().prefs();
+  CurrentZereriCost = prefs.GetInt(kKnightCostKey, CurrentZereriCost);
+  UpdateHomeCost = prefs.GetInt(kHomeCostKey, UpdateHomeCost);
+}
 
 void GameManager::OnStart() {
   if (EventAnalytics::instance) EventAnalytics::instance->SendLevelStartEvent(1);

@@ -1,6 +1,8 @@
 #pragma once
 // The global values of a game scene: game state, environment, knight limit and price, home upgrade
-// price. Pays for a bought knight. Re-created by every scene load; nothing here is stored.
+// price. Pays for a bought knight. Re-created by every scene load; the two prices are stored when
+// they change and read back at creation (the level's values when nothing is stored), and so is the
+// mark of a won level.
 #include <cstdint>
 #include <vector>
 
@@ -9,11 +11,17 @@
 
 namespace engine {
 class GameObject;
+class Prefs;
 }
 
 class GameManager : public engine::Component {
  public:
   static GameManager* instance;
+
+  // Store keys (docs/store-keys.md).
+  static constexpr const char* kKnightCostKey = "ZereriCost";
+  static constexpr const char* kHomeCostKey = "UpdateHomeCost";
+  static constexpr const char* kLevelWonKey = "LevelWon";
 
   GAME_STATE GameState = GAME_STATE::NONE;
   GAME_ENVIRONMENT GameEnvironment = GRASSLAND1;
@@ -25,12 +33,20 @@ class GameManager : public engine::Component {
   // Takes CurrentZereriCost from the wallet, doubles the price (saturating at INT32_MAX), refreshes the HUD.
   void BuyZereri();
   void ChangeCam(bool i_Val);
+  void SetUpdateHomeCost(int32_t price);  // the home's upgrade: in force and stored
+
+  // The victory chest has paid: from now on the level loads as won until the level reset.
+  void MarkLevelWon();
+  bool LevelWon();
+  // The level reset: the prices, the home's and the mills' purchases and the win are forgotten, so
+  // the next load starts from the level's values as a fresh install does.
+  static void ForgetProgress(engine::Prefs& prefs);
 
   // Doubling that never wraps: anything above INT32_MAX / 2 becomes INT32_MAX (negatives stay doubled
   // down to INT32_MIN). The home's upgrade price uses it too.
   static int32_t DoublePrice(int32_t price);
 
-  void OnCreate() override;
+  void OnCreate() override;  // publishes instance, reads the stored prices
   void OnStart() override;  // reports the level start
   void OnDestroyed() override;
 };

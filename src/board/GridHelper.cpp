@@ -180,11 +180,13 @@ engine::Routine GridHelper::LoadAllData() {
   co_await engine::NextFrame();
 }
 
+// A won level comes back won: no dragon on the gate, the game state WIN (the HUD shows the win panel).
 void GridHelper::LoadBoard() {
+  m_LevelWon = GameManager::instance && GameManager::instance->LevelWon();
   LoadCells();
   PlaceHomeIndicator();
   ApplyOfflineProgress();
-  if (GameManager::instance) GameManager::instance->GameState = GAME_STATE::START;
+  if (GameManager::instance) GameManager::instance->GameState = m_LevelWon ? GAME_STATE::WIN : GAME_STATE::START;
 }
 
 void GridHelper::LoadCells() {
@@ -214,10 +216,14 @@ void GridHelper::LoadCells() {
     r.GridType = CELL_GRID_TYPE::OCCUPIED;
     c->SaveCellData();
     if (i + 1 < m_Cells.size()) {
-      m_Cells[i + 1]->CellFile.GridType = CELL_GRID_TYPE::OCCUPIED;
-      m_Cells[i + 1]->SaveCellData();
+      // The cell after the gate has not read its stored record yet: read it first, so what stands
+      // there (a damaged egg, a knight) is kept and only its type changes.
+      Cell* next = m_Cells[i + 1];
+      next->LoadData();
+      next->CellFile.GridType = CELL_GRID_TYPE::OCCUPIED;
+      next->SaveCellData();
     }
-    PlaceDragon(index);
+    if (!m_LevelWon) PlaceDragon(index);
   }
 }
 
@@ -275,22 +281,32 @@ void GridHelper::ApplyOfflineProgress() {
   }
 }
 
+// The level as a fresh install has it: each cell gets the reset entry's type and item, and the
+// level's own record for everything else (knight power, defend power, damage, mill work) where the
+// entry keeps the level's item; the purchases and the win are forgotten too.
 void GridHelper::ResetLevel() {
   for (size_t k = 0; k < m_Cells.size(); ++k) {
     Cell* c = m_Cells[k];
     CellDataFile fresh;
+    CELL_GRID_TYPE tag = c->CellFile.GridType;
+    CELL_ITEM item = c->CellFile.GridItem;
     if (k < LevelData.Cells.size()) {
-      fresh.GridType = LevelData.Cells[k].DafaultTag;
-      fresh.GridItem = LevelData.Cells[k].DafaultItem;
-    } else {
-      fresh.GridType = c->CellFile.GridType;
-      fresh.GridItem = c->CellFile.GridItem;
+      tag = LevelData.Cells[k].DafaultTag;
+      item = LevelData.Cells[k].DafaultItem;
     }
+    if (item == c->InitialFile.GridItem) fresh = c->InitialFile;
+    fresh.GridType = tag;
+    fresh.GridItem = item;
     c->CellFile = fresh;
     c->SaveCellData();
     c->LockSaves();  // nothing of the old board may overwrite the defaults before the reload
   }
+  GameManager::ForgetProgress(world().prefs());
   world().ReloadScene();
+}
+
+void GridHelper::PutBackHeldKnight() {
+  if (Hero* held = hero.get()) held->PutBackIfHeld();
 }
 
 // ---------------------------------------------------------------- spawning
@@ -400,9 +416,12 @@ void GridHelper::PlaceObjectInAvilableCell() {
   const int knights = KnightCount();
   if (wallet->Coins() < gm->CurrentZereriCost) return;
   if (knights >= gm->MaxZereriGround) return;
+  // The cell of a held knight looks free, but the knight may still be dropped back onto it.
+  const Hero* held = hero.get();
+  const Cell* heldCell = held && held->IsHeld() ? held->CurrentCell : nullptr;
   Cell* target = nullptr;
   for (Cell* c : m_AvilabelCell) {
-    if (c->CellFile.GridItem == CELL_ITEM::NONE) {
+    if (c->CellFile.GridItem == CELL_ITEM::NONE && c != heldCell) {
       target = c;
       break;
     }
@@ -436,12 +455,28 @@ void GridHelper::OnFrame() {
     hero->isFollowIndicator = true;
   }
   if (in.released && hero) hero->EnableCollider();
+
+  m_QuitMomentTimer += deltaTime();
+  if (m_QuitMomentTimer > kQuitMomentInterval) {
+    m_QuitMomentTimer = 0.0f;
+    StoreQuitMoment();
+  }
 }
 
-void GridHelper::OnQuit() {
+// The time away is measured from the last moment the game ran: a phone kills a paused game without
+// a quit, so the moment is stored at pause and every few seconds of play too.
+void GridHelper::StoreQuitMoment() {
   world().prefs().SetString(kQuitKey, std::to_string(engine::ToLocalCode(world().clock().Now())));
 }
 
+void GridHelper::OnPause(bool paused) {
+  if (paused) StoreQuitMoment();
+}
+
+void GridHelper::OnQuit() { StoreQuitMoment(); }
+
+// A scene reload is no time away either.
 void GridHelper::OnDestroyed() {
+  if (started()) StoreQuitMoment();
   if (instance == this) instance = nullptr;
 }

@@ -78,7 +78,8 @@ class GridHelper : public engine::Component {
   void LoadBoard();            // steps 1-4 of the load, at once (LoadAllData runs it)
   void LoadCells();            // step 1: every cell's record, free cells, units, the gate
   void ApplyOfflineProgress(); // part of LoadBoard
-  void ResetLevel();           // level defaults written to the store, then the scene reloads
+  void ResetLevel();           // the level as the level file gives it, stored; then the scene reloads
+  void PutBackHeldKnight();    // a held knight goes back to its own cell, saved (before a reload)
 
   // ---- spawning and purchase ----
   void PlaceItems(int32_t iIndex, bool WithCoin);
@@ -90,11 +91,16 @@ class GridHelper : public engine::Component {
   void OnCreate() override;    // publish instance, compute LastOpnedBefore_Sec
   void OnStart() override;     // starts LoadAllData
   void OnFrame() override;     // back key, held knight follows the pointer ray
-  void OnQuit() override;      // stores "sysString"
-  void OnDestroyed() override;
+  void OnPause(bool paused) override;  // stores "sysString"
+  void OnQuit() override;              // stores "sysString"
+  void OnDestroyed() override;         // stores "sysString" (a scene reload)
+  static constexpr float kQuitMomentInterval = 2.0f;  // "sysString" while running, as the cells save
 
  private:
   void ArriveBoughtKnight(Hero* knight);
+  void StoreQuitMoment();
+  bool m_LevelWon = false;       // read at the level load
+  float m_QuitMomentTimer = 0.0f;
   void PlaceHomeIndicator();
   engine::GameObject* MakeIndicator(const engine::PrefabRef& prefab, glm::vec3 worldPoint,
                                     engine::GameObject* container);

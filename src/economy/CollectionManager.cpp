@@ -330,8 +330,9 @@ void CollectionManager::OnCreate() { instance = this; }
 void CollectionManager::OnStart() { StartRoutine(StartUpRefresh()); }
 
 engine::Routine CollectionManager::StartUpRefresh() {
+  // START, or WIN for a level that loads won.
   co_await engine::WaitUntil(
-      [] { return GameManager::instance && GameManager::instance->GameState == GAME_STATE::START; });
+      [] { return GameManager::instance && GameManager::instance->GameState != GAME_STATE::NONE; });
   SetCoins(Coins());
   SetGems(Gems());
   RestorePickups();

@@ -6,6 +6,7 @@
 #include "board/GameManager.h"
 #include "economy/CollectionManager.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "ui/UIManager.h"
@@ -56,13 +57,16 @@ void Home::OnClickUpdateHome() {
     RefreshUpgradeButton();
     return;
   }
-  GameManager::instance->UpdateHomeCost = CollectionManager::Saturate(int64_t{price} * 2);
+  GameManager::instance->SetUpdateHomeCost(CollectionManager::Saturate(int64_t{price} * 2));
   ArchiveCoins = CollectionManager::Saturate(int64_t{ArchiveCoins} * 2);
+  world().prefs().SetInt(kYieldKey, ArchiveCoins);
   wallet->AddCoins(-int64_t{price});
   if (UpdateCoinCostText) UpdateCoinCostText->text = std::to_string(UpgradeCost());
   if (ArchiveCoinText) ArchiveCoinText->text = std::to_string(ArchiveCoins);
   RefreshUpgradeButton();
 }
+
+void Home::OnCreate() { ArchiveCoins = world().prefs().GetInt(kYieldKey, ArchiveCoins); }
 
 void Home::SetHelth(float value) {
   if (!CurrentIndicator || !CurrentIndicator->m_ProgressImage) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The home: produces coins on its own. A ring above it fills at Speed per second; each time it
 // passes full the yield is counted into the wallet. Upgrades double yield and price (the price is
-// GameManager::UpdateHomeCost). Nothing here is stored.
+// GameManager::UpdateHomeCost). Both are stored at every upgrade and read back at creation.
 #include <cstdint>
 
 #include "engine/Component.h"
@@ -19,6 +19,7 @@ class Transform;
 class Home : public engine::Component {
  public:
   static constexpr int32_t kSingleStepCap = 10;  // above it the excess is paid at once
+  static constexpr const char* kYieldKey = "HomeYield";  // docs/store-keys.md
 
   // ---- editor-set ----
   engine::Transform* IndicatorPos = nullptr;  // anchor of the indicator above the building
@@ -46,7 +47,8 @@ class Home : public engine::Component {
   float Progress() const { return m_Progress; }
   int32_t UpgradeCost() const;  // GameManager::UpdateHomeCost, or 0 without a game manager
 
-  void OnFrame() override;  // production while the game state is START
+  void OnCreate() override;  // the stored yield replaces the level's
+  void OnFrame() override;   // production while the game state is START
 
  private:
   float m_Progress = 0;

@@ -19,7 +19,8 @@
 #include "units/Hero.h"
 
 namespace {
-bool BoardLoaded() { return GameManager::instance && GameManager::instance->GameState == GAME_STATE::START; }
+// START, or WIN for a level that loads won.
+bool BoardLoaded() { return GameManager::instance && GameManager::instance->GameState != GAME_STATE::NONE; }
 
 glm::vec3 ScreenPoint(engine::World& world, engine::Transform* anchor, engine::Transform& fallback) {
   const glm::vec3 p = anchor ? anchor->position() : fallback.position();

@@ -5,6 +5,7 @@
 #include "board/GameManager.h"
 #include "economy/CollectionManager.h"
 #include "engine/GameObject.h"
+#include "engine/Prefs.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "ui/UIManager.h"
@@ -28,7 +29,33 @@ void TrainIndicator::ShowProgress(bool on) {
   Show(AutomationBTN, on);
 }
 
+std::string TrainIndicator::KeyFor(int millIndex, const char* what) {
+  return kKeyPrefix + std::to_string(millIndex) + "_" + what;
+}
+
+// The panel's template gives the level's yield and price; what the player bought is in the store.
+void TrainIndicator::RestorePurchases() {
+  engine::Prefs& prefs = world().prefs();
+  CoinsArchive = prefs.GetInt(KeyFor(MillIndex, "Yield"), CoinsArchive);
+  UpdateCoinCost = prefs.GetInt(KeyFor(MillIndex, "UpgradeCost"), UpdateCoinCost);
+  isAutomation = prefs.GetInt(KeyFor(MillIndex, "Automation"), isAutomation ? 1 : 0) != 0;
+}
+
+void TrainIndicator::StorePurchases() {
+  engine::Prefs& prefs = world().prefs();
+  prefs.SetInt(KeyFor(MillIndex, "Yield"), CoinsArchive);
+  prefs.SetInt(KeyFor(MillIndex, "UpgradeCost"), UpdateCoinCost);
+  prefs.SetInt(KeyFor(MillIndex, "Automation"), isAutomation ? 1 : 0);
+}
+
+void TrainIndicator::ShowAutomated() {
+  if (!AutomationBTN) return;
+  if (auto* img = AutomationBTN->gameObject().GetComponent<engine::Image>()) img->sprite = AutoON;
+  AutomationBTN->interactable = false;
+}
+
 void TrainIndicator::OnStart() {
+  RestorePurchases();
   ShowProgress(false);
   Show(ActivatePanel, true);
   Show(CoinsBTN, false);
@@ -38,6 +65,7 @@ void TrainIndicator::OnStart() {
   if (AutomationBTN) AutomationBTN->AddListener([self] { if (self) self->OnClickAutomation(); });
   if (UpdateCoinBTN) UpdateCoinBTN->AddListener([self] { if (self) self->OnClickUpdateCoinCost(); });
   if (ActivateBTN) ActivateBTN->AddListener([self] { if (self) self->OnClickActivate(); });
+  if (isAutomation) ShowAutomated();
   RefreshUpgradeButton();
 }
 
@@ -126,6 +154,7 @@ void TrainIndicator::OnClickUpdateCoinCost() {
   }
   CoinsArchive = CollectionManager::Saturate(int64_t{CoinsArchive} * 2);
   UpdateCoinCost = CollectionManager::Saturate(int64_t{UpdateCoinCost} * 2);
+  StorePurchases();
   wallet->AddCoins(-int64_t{price});
   if (m_UpdateArchiveCostTXT) m_UpdateArchiveCostTXT->text = std::to_string(UpdateCoinCost);
   if (m_ArchiveCoinTXT) m_ArchiveCoinTXT->text = std::to_string(CoinsArchive);
@@ -144,9 +173,7 @@ void TrainIndicator::SetAutomationEnable() {
   if (isAutomation) return;
   if (m_CycleDone) PayWaitingCycle();
   isAutomation = true;
-  if (AutomationBTN) {
-    if (auto* img = AutomationBTN->gameObject().GetComponent<engine::Image>()) img->sprite = AutoON;
-    AutomationBTN->interactable = false;
-  }
+  StorePurchases();
+  ShowAutomated();
   StartIndicator();
 }

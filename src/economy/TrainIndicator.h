@@ -2,7 +2,7 @@
 // A mill's production panel on the HUD. Activate, then a bar fills over ProgressTime; a full bar
 // offers the collect button (or, automated, counts the yield in by itself) and the next cycle
 // starts. Sells upgrades (coins: yield and price double) and automation (5 gems, once).
-// Nothing here is stored.
+// What is bought is stored under the mill's index ("Mill_<k>_..." keys) and read back at set-up.
 //
 // One finished cycle pays once: the collect button pays only while a finished cycle waits, and no
 // second cycle is started beside a running one.
@@ -24,6 +24,9 @@ class Text;
 class TrainIndicator : public engine::Component {
  public:
   static constexpr int32_t kSingleStepCap = 30;  // automated: above it the excess is paid at once
+  // Store keys (docs/store-keys.md): kKeyPrefix + mill index + "_Yield" / "_UpgradeCost" / "_Automation".
+  static constexpr const char* kKeyPrefix = "Mill_";
+  static std::string KeyFor(int millIndex, const char* what);
 
   // ---- editor-set (template) ----
   engine::GameObject* ActivatePanel = nullptr;  // shown until activated
@@ -45,7 +48,7 @@ class TrainIndicator : public engine::Component {
   int MillIndex = 0;
   std::vector<int> CellIndices;
 
-  void OnStart() override;  // set-up
+  void OnStart() override;  // set-up: the stored purchases first
   void OnClickActivate();
   void OnClickArchive();
   void StartIndicator();
@@ -63,6 +66,9 @@ class TrainIndicator : public engine::Component {
   float Fill() const;
 
  private:
+  void RestorePurchases();
+  void StorePurchases();
+  void ShowAutomated();
   void CycleEnd();
   void ShowProgress(bool on);
   void PayWaitingCycle();

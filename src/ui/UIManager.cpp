@@ -35,9 +35,11 @@ void UIManager::OnDestroyed() {
 void UIManager::OnStart() { StartRoutine(StartRoutine_()); }
 
 engine::Routine UIManager::StartRoutine_() {
-  co_await engine::WaitUntil([] { return GameManager::instance && GameManager::instance->GameState == GAME_STATE::START; });
+  // A won level loads straight into WIN.
+  co_await engine::WaitUntil([] { return GameManager::instance && GameManager::instance->GameState != GAME_STATE::NONE; });
   SetStartVal();
   HideDialogs();
+  if (GameManager::instance->GameState == GAME_STATE::WIN) OpenWinPanel();
 }
 
 void UIManager::SetStartVal() {
@@ -101,7 +103,10 @@ void UIManager::ResetAll() {
   if (GridHelper::instance) GridHelper::instance->ResetLevel();
 }
 
-void UIManager::ReloadScene() { world().ReloadScene(); }
+void UIManager::ReloadScene() {
+  if (GridHelper::instance) GridHelper::instance->PutBackHeldKnight();  // as quit and pause do
+  world().ReloadScene();
+}
 
 void UIManager::ShowAutomateDialog(std::function<void()> i_AutoBTNAction) {
   ActiveDialog();

@@ -6,6 +6,8 @@
 #include "engine/World.h"
 #include "units/Hero.h"
 
+void Crystal::OnStart() { ApplyStoredDamage(); }
+
 void Crystal::OnFrame() {
   if (heros.empty()) return;
   // Every working knight adds whole points per second: (power × 3) ÷ defence, truncated.

@@ -11,7 +11,7 @@ class Crystal : public IndicatorHandler {
  public:
   engine::Transform* PowerIndcatorPos = nullptr;  // world anchor of the ring
 
-  void OnStart() override {}  // the start hook does nothing for a crystal
+  void OnStart() override;  // the start hook: the damage mined before a restart
   void OnFrame() override;
   void SetHelth(float iHelth) override;
 

@@ -330,6 +330,10 @@ void Hero::PutBackOnOwnCell() {
   CurrentCell->SaveCellData();  // the power too, not only type and item
 }
 
+void Hero::PutBackIfHeld() {
+  if (m_Held) PutBackOnOwnCell();
+}
+
 void Hero::OnPause(bool paused) {
   if (paused && m_Held) PutBackOnOwnCell();
 }

@@ -53,6 +53,7 @@ class Hero : public engine::Component {
   // it for restored knights and on arrival of bought ones. (Not the engine's start hook.)
   void StartOnCell();
   void EnableCollider();
+  void PutBackIfHeld();  // the pause / quit put-back, for a scene reload too
   void SwipePlayer(Hero* OtherPlayer);
   void MergeTwoPlayer(Hero* OtherPlayer);
   void RemoveOtherStuf();  // leave any target; IDLE

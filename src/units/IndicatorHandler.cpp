@@ -18,6 +18,13 @@ void IndicatorHandler::SetHelth(float iHelth) {
   if (CurrentCell) CurrentCell->CellFile.EnemyHelth = StartHelth - CurrentHelth;
 }
 
+void IndicatorHandler::ApplyStoredDamage() {
+  if (!CurrentCell) return;
+  const float stored = CurrentCell->CellFile.EnemyHelth;
+  const float applied = StartHelth - CurrentHelth;
+  if (stored != 0.0f && stored != applied) IndicatorHandler::SetHelth(stored - applied);
+}
+
 void IndicatorHandler::SetCurrentIndicator(engine::GameObject* indicator, int32_t iDefendPower) {
   CurrentIndicator = indicator ? indicator->GetComponent<CircleProgress>() : nullptr;
   auto choose = [&] { return iDefendPower != 0 ? iDefendPower : world().random().Range(1, 4); };

@@ -32,6 +32,9 @@ class IndicatorHandler : public engine::Component {
   virtual void SetHelth(float iHelth);
   // Takes over the indicator. DefendPower 0 draws 1..3 at random; a stored EnemyPower is kept.
   void SetCurrentIndicator(engine::GameObject* indicator, int32_t DefendPower);
+  // A target recreated at level load takes the damage its cell record holds (EnemyHelth), only the
+  // part not applied yet. A target already below 0 dies at its next damage call.
+  void ApplyStoredDamage();
 
   // Helpers for the list of workers.
   bool HasHero(const Hero* hero) const;

@@ -12,7 +12,10 @@ constexpr float kRiseHeight = 0.5f;
 constexpr float kRiseTime = 0.5f;
 }  // namespace
 
-void Monster::OnStart() { SetEnvironmentVisuals(); }
+void Monster::OnStart() {
+  SetEnvironmentVisuals();
+  ApplyStoredDamage();
+}
 
 void Monster::SetEnvironmentVisuals() {
   const int env = GameManager::instance ? static_cast<int>(GameManager::instance->GameEnvironment) : 0;

@@ -29,7 +29,7 @@ class Monster : public IndicatorHandler {
 
   bool Dead() const { return m_Dead; }
 
-  void OnStart() override;  // the start hook: the dragon of this environment
+  void OnStart() override;  // the start hook: the dragon of this environment, the stored damage
   void OnFrame() override;
   void OnDestroyed() override;
   void SetHelth(float iHelth) override;

@@ -128,11 +128,19 @@ TEST_F(QaEconomy, MillsAndHomeEarnUpgradeAndAutomate) {
   EXPECT_GT(s["home"]["upgradeCost"].get<int>(), homeCost);
   EXPECT_LE(s["coins"].get<int>(), coins - homeCost + 16);
 
-  // nothing of the panels is kept: a restart shows them unactivated again
+  // what was bought stays bought: a restart shows the panel unactivated, yet automated, with the
+  // home's and the mill's prices and yields as they were
+  const json before = s;
   Restart();
   s = State();
   EXPECT_EQ(s["mills"][0]["state"], "COMPLETED");
-  EXPECT_FALSE(s["mills"][0]["automated"]);
+  EXPECT_FALSE(s["mills"][0]["activated"]);
+  EXPECT_TRUE(s["mills"][0]["automated"]);
+  EXPECT_EQ(s["mills"][0]["yield"], before["mills"][0]["yield"]);
+  EXPECT_EQ(s["mills"][0]["upgradeCost"], before["mills"][0]["upgradeCost"]);
+  EXPECT_EQ(s["home"]["yield"], before["home"]["yield"]);
+  EXPECT_EQ(s["home"]["upgradeCost"], before["home"]["upgradeCost"]);
+  EXPECT_EQ(s["knightCost"], before["knightCost"]);
   EXPECT_EQ(s["gems"], gems - 5);
 }
 

@@ -100,8 +100,9 @@ TEST_F(QaRobustness, ResetDuringARewardFlightPaysOnce) {
 
 namespace {
 
-// The chest opened, then the level reset or the scene reloaded before the win panel came up: the new
-// game starts on the main panel.
+// The chest opened, then the level reset or the scene reloaded before the win panel came up: the
+// reset starts the next game on the main panel; the reload comes back to the won board with the win
+// panel and no second chest.
 TEST_F(QaRobustness, LeavingBeforeTheWinPanelStartsTheNextGameOnTheMainPanel) {
   for (const char* control : {"ResetBTN", "ReloadBTN"}) {
     SCOPED_TRACE(control);
@@ -125,8 +126,10 @@ TEST_F(QaRobustness, LeavingBeforeTheWinPanelStartsTheNextGameOnTheMainPanel) {
     ASSERT_TRUE(Click(control));
     Run(3.0);
     const json after = State();
-    EXPECT_EQ(after["gameState"], "START");
-    EXPECT_EQ(after["hud"]["panel"], "main");
+    const bool reset = std::string(control) == "ResetBTN";
+    EXPECT_EQ(after["gameState"], reset ? "START" : "WIN");
+    EXPECT_EQ(after["hud"]["panel"], reset ? "main" : "win");
+    for (const auto& p : after["pickups"]) EXPECT_NE(p["kind"], "CHEST");
   }
 }
 

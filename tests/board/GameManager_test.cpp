@@ -52,10 +52,16 @@ TEST(KnightPurchase, ThreeKnightsPay100200400AndWalkToTheFirstFreeCells) {
   }
   for (Hero* h : b.world.FindObjectsOfType<Hero>()) EXPECT_EQ(h->transform().position(), h->CurrentCell->Position);
 
-  // a reload brings the price back to the level's while the bought knights stay
+  // the price stays bought: a reload and a restart keep it with the knights
+  EXPECT_EQ(b.prefs->GetInt(GameManager::kKnightCostKey, 0), 800);
   b.world.ReloadScene();
   b.Frames(2);
-  EXPECT_EQ(b.manager().CurrentZereriCost, 100);
+  EXPECT_EQ(b.manager().CurrentZereriCost, 800);
+  EXPECT_EQ(b.KnightCount(), 3);
+  b.Quit();
+  b.Launch();
+  b.Frames(2);
+  EXPECT_EQ(b.manager().CurrentZereriCost, 800);
   EXPECT_EQ(b.KnightCount(), 3);
 }
 

@@ -233,9 +233,9 @@ TEST(Collect3D, TheChestSceneSwoopsTheCameraTowardTheChest) {
   EXPECT_GT(glm::dot(cam->transform().forward(), toChest), 0.99f);
 }
 
-// A reload right after the chest is opened: the panel's delayed call outlives the scene, yet the new
-// scene starts on its main panel.
-TEST(Collect3D, ReloadAfterOpeningTheChestStartsOnTheMainPanel) {
+// A level reset right after the chest is opened: the panel's delayed call outlives the scene, yet the
+// new game starts on its main panel.
+TEST(Collect3D, ResetAfterOpeningTheChestStartsOnTheMainPanel) {
   EconomyWorld g(QuietLevel(false));
   g.Launch();
   g.Frames(1);
@@ -245,7 +245,7 @@ TEST(Collect3D, ReloadAfterOpeningTheChestStartsOnTheMainPanel) {
   ASSERT_NE(chest, nullptr);
   chest->Collect();
   ASSERT_TRUE(chest->Collected());
-  g.world.ReloadScene();
+  UIManager::instance->ResetAll();
   g.Seconds(3);
   ASSERT_NE(UIManager::instance, nullptr);
   EXPECT_FALSE(UIManager::instance->WinPanel->activeSelf());

@@ -33,7 +33,8 @@ double RunUntilDead(UnitsWorld& u, Monster* m, float limit) {
 }
 }  // namespace
 
-TEST(Monster, StartsFullWhateverWasStoredAndTakesOneKnightsDamage) {
+// The damage stored in the gate cell's record comes back with the dragon.
+TEST(Monster, StartsWithTheStoredDamageAndTakesOneKnightsDamage) {
   auto healthAfter = [](std::map<int, CellSpec> cells) {
     UnitsWorld u(GateSpec(std::move(cells), 60.0f));
     u.Launch();
@@ -44,7 +45,7 @@ TEST(Monster, StartsFullWhateverWasStoredAndTakesOneKnightsDamage) {
   };
   const float one = healthAfter({{2, KnightCell(1)}});
   const float two = healthAfter({{2, KnightCell(1)}, {10, KnightCell(1)}});
-  EXPECT_NEAR(one, 100.0f - 5.0f * 2.0f, 0.5f);  // power 1 against 5: 2 points per second
+  EXPECT_NEAR(one, 100.0f - 60.0f - 5.0f * 2.0f, 0.5f);  // power 1 against 5: 2 points per second
   EXPECT_FLOAT_EQ(one, two);
 }
 
