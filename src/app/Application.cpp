@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include <random>
+
 #include "app/GameScene.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
@@ -15,6 +17,10 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
   if (options_.levelPath.empty()) options_.levelPath = DefaultLevelPath();
   if (options_.dataDir.empty()) options_.dataDir = engine::DefaultDataDir();
   level_ = LoadLevelFile(options_.levelPath);
+  if (options_.deviceSeed) {
+    std::random_device device;
+    launchSeed_ = (uint64_t{device()} << 32) | device();
+  }
   manual_ = std::make_shared<engine::ManualClock>();
   if (options_.systemClock) clock_ = std::make_shared<engine::SystemClock>();
   else clock_ = manual_;
@@ -46,7 +52,8 @@ void Application::Launch(int scene) {
   OpenStore();
   engine::WorldOptions wo;
   wo.screen = options_.screen;
-  wo.seed = options_.seed;
+  // Eggs draw their look on every start: without a given seed each launch must draw anew.
+  wo.seed = options_.seed ? *options_.seed : launchSeed_++;
   world_ = std::make_unique<engine::World>(wo);
   world_->setPrefs(store_);
   world_->setClock(clock_);

@@ -3,6 +3,7 @@
 // A quit ends the run; the next Launch is a restart on the same data folder, as a new process would be.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ class ServicesRuntime;
 struct AppOptions {
   std::filesystem::path dataDir;  // empty: the per-user default
   std::string levelPath;          // empty: the game's own level
-  uint64_t seed = 1;
+  // Given: every launch draws from it. Absent: each launch draws new numbers, from the device's
+  // entropy when deviceSeed (the window) or else from a fixed sequence (driver runs repeat).
+  std::optional<uint64_t> seed;
+  bool deviceSeed = false;
   float dt = 1.0f / 60.0f;
   glm::ivec2 screen{540, 960};
   bool systemClock = false;  // the window plays on the machine's clock; the driver sets its own
@@ -58,4 +62,5 @@ class Application {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<ServicesRuntime> services_;  // the outside packages of this run
   std::vector<std::string> pendingLog_;
+  uint64_t launchSeed_ = 1;  // the seed of the next launch without a given seed
 };

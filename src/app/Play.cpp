@@ -56,6 +56,7 @@ int Fail(const std::string& what) {
 int RunPlay(const PlayOptions& options) {
   AppOptions appOptions = options.app;
   appOptions.systemClock = true;
+  appOptions.deviceSeed = true;
   std::unique_ptr<Application> app;
   try {
     app = std::make_unique<Application>(appOptions);

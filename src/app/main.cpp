@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   PlayOptions play;
   cli.add_option("--data-dir", play.app.dataDir, "Folder of the save data (default: per-user data folder)");
   cli.add_option("--level", play.app.levelPath, "Level file (default: the game's own level)");
-  cli.add_option("--seed", play.app.seed, "Seed of the random source");
+  uint64_t playSeed = 0, driveSeed = 0;
+  auto* playSeedOpt = cli.add_option("--seed", playSeed, "Seed of the random source (default: new at every launch)");
   cli.add_option("--screenshot", play.screenshot, "Save a PNG of the window after --after seconds, then exit");
   cli.add_option("--after", play.screenshotAfter, "Game seconds before the screenshot")->check(CLI::NonNegativeNumber);
   cli.add_option("--size", play.windowSize, "Window size WIDTH HEIGHT")->expected(2);
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   auto* driveCmd = cli.add_subcommand("drive", "Run headless, driven by JSON lines on standard input");
   driveCmd->add_option("--data-dir", drive.dataDir, "Folder of the save data");
   driveCmd->add_option("--level", drive.levelPath, "Level file");
-  driveCmd->add_option("--seed", drive.seed, "Seed of the random source");
+  auto* driveSeedOpt = driveCmd->add_option("--seed", driveSeed, "Seed of the random source (default: a fixed sequence)");
   driveCmd->add_option("--dt", drive.dt, "Frame time in seconds")->check(CLI::Range(1e-4, 1.0));
 
   std::string value;
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   remindersCmd->add_option("--data-dir", remindersDir, "Folder of the save data");
 
   CLI11_PARSE(cli, argc, argv);
+  if (playSeedOpt->count()) play.app.seed = playSeed;
+  if (driveSeedOpt->count()) drive.seed = driveSeed;
   if (*driveCmd) return RunDriver(drive);
   if (*formatCmd) return RunFormat(value, round);
   if (*remindersCmd) return RunReminders(remindersDir);

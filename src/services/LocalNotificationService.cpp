@@ -227,6 +227,8 @@ std::vector<std::string> ListPendingReminders(const std::filesystem::path& dataD
     return a.notification.fireTimeLocalTicks < b.notification.fireTimeLocalTicks;
   });
   std::vector<std::string> lines;
-  for (const auto& e : entries) lines.push_back(FormatLocalTicks(e.notification.fireTimeLocalTicks) + " " + e.channel);
+  for (const auto& e : entries)
+    lines.push_back(FormatLocalTicks(e.notification.fireTimeLocalTicks) + " " + e.channel + " \"" +
+                    e.notification.title + "\" \"" + e.notification.text + "\"");
   return lines;
 }

@@ -48,8 +48,8 @@ void SendCustomNotification::ClearAllNotifications() {
 void SendCustomNotification::SendNotification(double seconds, double days) {
   if (!service) return;
   LocalNotification n;
-  n.title = "";
-  n.text = "";
+  n.title = kReminderTitle;
+  n.text = kReminderText;
   n.smallIcon = "notify_icon_small";
   n.largeIcon = "notify_icon_big";
   n.customLayout = "custom_notification";

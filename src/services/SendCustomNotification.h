@@ -12,6 +12,9 @@ class SendCustomNotification : public engine::Component {
  public:
   static SendCustomNotification* Instance;
   static constexpr const char* kChannelId = "default_test_channel_5";
+  // What every reminder says.
+  static constexpr const char* kReminderTitle = "Your knights are waiting";
+  static constexpr const char* kReminderText = "They kept working while you were away. Come back and collect your coins!";
 
   NotificationService* service = nullptr;
 

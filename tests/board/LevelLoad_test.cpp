@@ -116,3 +116,69 @@ TEST(LevelLoad, CellBeforeTheGateIsListedOnlyOnTheFirstStart) {
   b.Frames(1);
   EXPECT_EQ(Indices(b.grid().m_AvilabelCell), (std::vector<int>{0}));
 }
+
+// Damage mined into a crystal or dealt to the dragon comes back after a restart; the hour away adds
+// nothing to either.
+TEST(LevelLoad, CrystalAndDragonDamageSurviveARestart) {
+  for (bool dragon : {false, true}) {
+    SCOPED_TRACE(dragon ? "dragon" : "crystal");
+    LevelFile level = GridLevel(3, 2);  // 3 4 5 / 0 1 2: the knight on 4 works the target on 1
+    level.gateCell = dragon ? 1 : -1;
+    SetCell(level, 1, CELL_GRID_TYPE::OCCUPIED, dragon ? CELL_ITEM::GATE : CELL_ITEM::CRYSTEL, 0, dragon ? 0 : 1);
+    SetCell(level, 4, CELL_GRID_TYPE::OCCUPIED, CELL_ITEM::PLAYER, 2);
+    BoardWorld b(level);
+    auto target = [&]() -> IndicatorHandler* {
+      if (dragon) return b.world.FindObjectOfType<Monster>();
+      return b.world.FindObjectOfType<Crystal>();
+    };
+    b.Launch();
+    b.Frames(3 * 60);
+    ASSERT_NE(target(), nullptr);
+    const float before = target()->CurrentHelth;
+    ASSERT_LT(before, 95.0f);
+    b.Quit();
+    b.QuitMomentAgo(3600);
+    b.Launch();
+    b.Frames(1);
+    ASSERT_GT(b.grid().LastOpnedBefore_Sec, 3000);
+    EXPECT_NEAR(b.cell(1).CellFile.EnemyHelth, 100.0f - before, 1e-3f);
+    b.Frames(1);  // the target's own start
+    ASSERT_NE(target(), nullptr);
+    EXPECT_NEAR(target()->CurrentHelth, before, 0.2f);  // one frame of work at most
+  }
+}
+
+// The gate step turns the cell after the gate OCCUPIED: it reads that cell's stored record first, so a
+// damaged egg keeps its damage, a knight stays a knight and a beaten egg stays beaten.
+TEST(LevelLoad, TheCellAfterTheGateKeepsItsStoredRecord) {
+  LevelFile level = GridLevel(4, 2);
+  level.gateCell = 1;
+  SetCell(level, 1, CELL_GRID_TYPE::OCCUPIED, CELL_ITEM::GATE);
+  SetCell(level, 2, CELL_GRID_TYPE::OCCUPIED, CELL_ITEM::ENEMY);
+  struct Case {
+    const char* name;
+    CellDataFile stored;
+  };
+  const Case cases[] = {
+      {"damaged egg", Record(CELL_GRID_TYPE::OCCUPIED, CELL_ITEM::ENEMY, 0, 2, 40.0f)},
+      {"knight", Record(CELL_GRID_TYPE::OCCUPIED, CELL_ITEM::PLAYER, 3)},
+      {"beaten egg", Record(CELL_GRID_TYPE::ACTIVE, CELL_ITEM::NONE)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardWorld b(level);
+    b.Store(2, c.stored);
+    b.Launch();
+    b.Frames(2);
+    CellDataFile expect = c.stored;
+    expect.GridType = CELL_GRID_TYPE::OCCUPIED;
+    EXPECT_EQ(b.cell(2).CellFile, expect);
+    EXPECT_EQ(*b.Stored(2), expect);
+    Enemy* egg = OccupantOf<Enemy>(b, 2);
+    Hero* knight = OccupantOf<Hero>(b, 2);
+    EXPECT_EQ(egg != nullptr, c.stored.GridItem == CELL_ITEM::ENEMY);
+    EXPECT_EQ(knight != nullptr, c.stored.GridItem == CELL_ITEM::PLAYER);
+    if (egg) EXPECT_FLOAT_EQ(egg->CurrentHelth, 60.0f);
+    if (knight) EXPECT_EQ(knight->HeroPower, 3);
+  }
+}

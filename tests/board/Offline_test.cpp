@@ -219,3 +219,20 @@ TEST(OfflineProgress, QuickQuitKeepsItAndTheQuitMomentIsStored) {
   EXPECT_EQ(b.grid().LastOpnedBefore_Sec, 3);
   EXPECT_FLOAT_EQ(b.cell(6).CellFile.EnemyHelth, 30.0f);
 }
+
+// The quit moment is stored at pause and every few seconds of play, so a game killed without a quit
+// counts only the seconds since then as time away, not the time it was played.
+TEST(OfflineProgress, TimeAwayIsMeasuredFromTheLastMomentTheGameRan) {
+  BoardWorld b(OfflineLevel(Scene{}));
+  b.QuitMomentAgo(3600);
+  b.Launch();
+  b.Frames(60 * 60);  // a minute of play
+  std::optional<double> away = b.grid().TimeSceneLastOpen();
+  ASSERT_TRUE(away.has_value());
+  EXPECT_LE(*away, GridHelper::kQuitMomentInterval + 0.1);
+  b.clock->Advance(30);  // the clock moves on without a frame: the pause stores the moment at once
+  b.world.Pause(true);
+  away = b.grid().TimeSceneLastOpen();
+  ASSERT_TRUE(away.has_value());
+  EXPECT_NEAR(*away, 0.0, 1e-6);
+}

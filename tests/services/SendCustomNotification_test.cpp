@@ -33,12 +33,17 @@ TEST_F(ReminderTest, TwoQuickPausesLeaveTheSixRemindersOfTheSecond) {
     EXPECT_EQ(e.notification.smallIcon, "notify_icon_small");
     EXPECT_EQ(e.notification.largeIcon, "notify_icon_big");
     EXPECT_EQ(e.notification.customLayout, "custom_notification");
-    EXPECT_EQ(e.notification.title, "");
+    EXPECT_EQ(e.notification.title, SendCustomNotification::kReminderTitle);
+    EXPECT_EQ(e.notification.text, SendCustomNotification::kReminderText);
+    EXPECT_FALSE(e.notification.title.empty());
+    EXPECT_FALSE(e.notification.text.empty());
   }
-  // The command line reads the same six from the data folder.
+  // The command line reads the same six from the data folder, with what they say.
   const auto lines = ListPendingReminders(dir_);
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0], engine::FormatLocalIso(second + engine::kTicksPerDay) + " default_test_channel_5");
+  EXPECT_EQ(lines[0], engine::FormatLocalIso(second + engine::kTicksPerDay) + " default_test_channel_5 \"" +
+                          SendCustomNotification::kReminderTitle + "\" \"" +
+                          SendCustomNotification::kReminderText + "\"");
 }
 
 TEST_F(ReminderTest, SendNotificationFireTimes) {

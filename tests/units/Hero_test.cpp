@@ -359,3 +359,33 @@ TEST(HeroHeld, PauseAndQuitPutTheKnightBackOnItsCellAndSaveIt) {
     }
   }
 }
+
+// A knight bought while another is held never gets the held knight's cell: that one may still be
+// dropped back. After a restart both knights are there with their powers.
+TEST(HeroHeld, APurchaseWhileAKnightIsHeldTakesAnotherCell) {
+  UnitsWorld u(Board({{0, KnightCell(4)}}));
+  u.Launch();
+  Hero* held = u.KnightOn(0);
+  u.Press(u.CellPos(0));
+  u.DragTo(u.CellPos(4) + glm::vec3(0.3f, 0, 0.3f));
+  ASSERT_TRUE(held->IsHeld());
+  u.grid()->PlaceObjectInAvilableCell();
+  ASSERT_EQ(u.Knights().size(), 2u);
+  EXPECT_EQ(u.record(0).GridItem, CELL_ITEM::NONE);    // not reserved for the bought one
+  EXPECT_EQ(u.record(1).GridItem, CELL_ITEM::PLAYER);  // the next free cell is
+  u.Release(u.CellPos(0));
+  u.Run(6.0f);
+  for (bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "before");
+    if (restarted) {
+      u.world.Quit();
+      u.world.Launch(1);
+      u.Frames(2);
+    }
+    ASSERT_NE(u.KnightOn(0), nullptr);
+    ASSERT_NE(u.KnightOn(1), nullptr);
+    EXPECT_EQ(u.KnightOn(0)->HeroPower, 4);
+    EXPECT_EQ(u.KnightOn(1)->HeroPower, 1);
+    EXPECT_EQ(u.Knights().size(), 2u);
+  }
+}
