@@ -178,7 +178,11 @@ TEST(LevelLoad, TheCellAfterTheGateKeepsItsStoredRecord) {
     Hero* knight = OccupantOf<Hero>(b, 2);
     EXPECT_EQ(egg != nullptr, c.stored.GridItem == CELL_ITEM::ENEMY);
     EXPECT_EQ(knight != nullptr, c.stored.GridItem == CELL_ITEM::PLAYER);
-    if (egg) EXPECT_FLOAT_EQ(egg->CurrentHelth, 60.0f);
-    if (knight) EXPECT_EQ(knight->HeroPower, 3);
+    if (egg) {
+      EXPECT_FLOAT_EQ(egg->CurrentHelth, 60.0f);
+    }
+    if (knight) {
+      EXPECT_EQ(knight->HeroPower, 3);
+    }
   }
 }
