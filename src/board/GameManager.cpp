@@ -44,9 +44,9 @@ void GameManager::SetUpdateHomeCost(int32_t price) {
   world().prefs().SetInt(kHomeCostKey, price);
 }
 
-void GameManager::MarkLevelWon() { world().prefs().SetInt(kLevelWonKey, 1); }
+void GameManager::SetLevelWon(int32_t stage) { world().prefs().SetInt(kLevelWonKey, stage); }
 
-bool GameManager::LevelWon() { return world().prefs().GetInt(kLevelWonKey, 0) != 0; }
+int32_t GameManager::LevelWon() { return world().prefs().GetInt(kLevelWonKey, kNotWon); }
 
 void GameManager::ForgetProgress(engine::Prefs& prefs) {
   prefs.DeleteKey(kKnightCostKey);

@@ -35,9 +35,13 @@ class GameManager : public engine::Component {
   void ChangeCam(bool i_Val);
   void SetUpdateHomeCost(int32_t price);  // the home's upgrade: in force and stored
 
-  // The victory chest has paid: from now on the level loads as won until the level reset.
-  void MarkLevelWon();
-  bool LevelWon();
+  // The stored win ("LevelWon"): the dragon is beaten and its chest waits, then the chest has paid.
+  // A won level loads as won (no dragon; the waiting chest, or the win panel) until the level reset.
+  static constexpr int32_t kNotWon = 0;
+  static constexpr int32_t kWonChestWaiting = 1;
+  static constexpr int32_t kWonChestPaid = 2;
+  void SetLevelWon(int32_t stage);
+  int32_t LevelWon();
   // The level reset: the prices, the home's and the mills' purchases and the win are forgotten, so
   // the next load starts from the level's values as a fresh install does.
   static void ForgetProgress(engine::Prefs& prefs);

@@ -180,13 +180,19 @@ engine::Routine GridHelper::LoadAllData() {
   co_await engine::NextFrame();
 }
 
-// A won level comes back won: no dragon on the gate, the game state WIN (the HUD shows the win panel).
+// A won level comes back won: no dragon on the gate, the game state WIN, and the victory chest where
+// the dragon stood if it has not paid yet (once it has, the HUD shows the win panel).
 void GridHelper::LoadBoard() {
-  m_LevelWon = GameManager::instance && GameManager::instance->LevelWon();
+  const int32_t won = GameManager::instance ? GameManager::instance->LevelWon() : GameManager::kNotWon;
+  m_LevelWon = won != GameManager::kNotWon;
   LoadCells();
   PlaceHomeIndicator();
   ApplyOfflineProgress();
   if (GameManager::instance) GameManager::instance->GameState = m_LevelWon ? GAME_STATE::WIN : GAME_STATE::START;
+  if (won == GameManager::kWonChestWaiting && CollectionManager::instance && GateCellIndex >= 0 &&
+      GateCellIndex < static_cast<int32_t>(m_Cells.size()))
+    CollectionManager::instance->Set3DChestHere(m_Cells[GateCellIndex]->Position, Monster::kChestCoins,
+                                                Monster::kChestGems);
 }
 
 void GridHelper::LoadCells() {

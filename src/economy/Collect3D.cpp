@@ -54,7 +54,7 @@ void Collect3D::CollectChest() {
   // Before its contents are attached the chest would pay nothing and never open the win panel.
   if (!Armed || m_Collected) return;
   m_Collected = true;
-  if (GameManager::instance) GameManager::instance->MarkLevelWon();  // the chest pays once
+  if (GameManager::instance) GameManager::instance->SetLevelWon(GameManager::kWonChestPaid);  // pays once
   engine::GameObject& model = animator ? animator->gameObject() : gameObject();
   const glm::vec3 from = model.transform().position();
   if (CollectionManager::instance) {

@@ -35,11 +35,13 @@ void UIManager::OnDestroyed() {
 void UIManager::OnStart() { StartRoutine(StartRoutine_()); }
 
 engine::Routine UIManager::StartRoutine_() {
-  // A won level loads straight into WIN.
+  // A won level loads straight into WIN; the win panel shows once its chest has paid.
   co_await engine::WaitUntil([] { return GameManager::instance && GameManager::instance->GameState != GAME_STATE::NONE; });
   SetStartVal();
   HideDialogs();
-  if (GameManager::instance->GameState == GAME_STATE::WIN) OpenWinPanel();
+  if (GameManager::instance->GameState == GAME_STATE::WIN &&
+      GameManager::instance->LevelWon() == GameManager::kWonChestPaid)
+    OpenWinPanel();
 }
 
 void UIManager::SetStartVal() {

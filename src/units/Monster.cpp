@@ -74,7 +74,10 @@ void Monster::Die() {
   m_WinCall = engine::Delay(world(), kWinDelay, [self] {
     Monster* m = self.get();
     if (!m) return;
-    if (GameManager::instance) GameManager::instance->GameState = GAME_STATE::WIN;
+    if (GameManager::instance) {
+      GameManager::instance->GameState = GAME_STATE::WIN;
+      GameManager::instance->SetLevelWon(GameManager::kWonChestWaiting);
+    }
     if (CollectionManager::instance)
       CollectionManager::instance->Set3DChestHere(m->transform().position(), kChestCoins, kChestGems);
     if (m->MonsterAnimator) m->MonsterAnimator->gameObject().SetActive(false);

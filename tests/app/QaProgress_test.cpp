@@ -31,18 +31,36 @@ TEST_F(QaProgress, AKnightHeldThroughASceneReloadIsPutBackAndSaved) {
   }
 }
 
-// After the chest has paid, a restart comes back to the won board with the win panel: no dragon, no
-// second chest, nothing paid twice. "PLAY AGAIN" starts the level afresh.
+// A restart after the dragon's death comes back to the won board: no dragon, the chest waiting where
+// it stood until it pays, then the win panel; no second chest, nothing paid twice. "PLAY AGAIN"
+// starts the level afresh.
 TEST_F(QaProgress, AWonLevelStaysWonUntilPlayAgain) {
   driver(WriteSmallLevel());
   json s = PlaySmallLevelToTheWin();
   ASSERT_EQ(s["gameState"], "WIN");
-  json chest;
-  for (const auto& p : s["pickups"])
-    if (p["kind"] == "CHEST") chest = p;
-  ASSERT_FALSE(chest.is_null());
+  auto chestOf = [](const json& state) {
+    json chest;
+    int chests = 0;
+    for (const auto& p : state["pickups"])
+      if (p["kind"] == "CHEST") {
+        chest = p;
+        ++chests;
+      }
+    EXPECT_LE(chests, 1);
+    return chest;
+  };
+  ASSERT_FALSE(chestOf(s).is_null());
+  Restart();  // before the chest was tapped
   Run(1.5);
+  s = State();
+  EXPECT_EQ(s["gameState"], "WIN");
+  EXPECT_EQ(s["hud"]["panel"], "main");
+  for (const auto& t : s["targets"]) EXPECT_NE(t["kind"], "gate");
+  const json chest = chestOf(s);
+  ASSERT_FALSE(chest.is_null());
+  const int gems = s["gems"];
   ASSERT_TRUE(TapChest(chest));
+  EXPECT_EQ(State()["gems"], gems + 10);
   Run(10.0);  // every coin counted in
   const json won = State();
   ASSERT_EQ(won["hud"]["panel"], "win");
