@@ -72,3 +72,7 @@ void GameManager::OnStart() {
 void GameManager::OnDestroyed() {
   if (instance == this) instance = nullptr;
 }
+
+GameManager::~GameManager() {
+  if (instance == this) instance = nullptr;
+}

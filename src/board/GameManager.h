@@ -53,4 +53,6 @@ class GameManager : public engine::Component {
   void OnCreate() override;  // publishes instance, reads the stored prices
   void OnStart() override;  // reports the level start
   void OnDestroyed() override;
+  // A world torn down without Quit runs no OnDestroyed: the instance must not outlive the object.
+  ~GameManager() override;
 };

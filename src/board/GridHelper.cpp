@@ -326,25 +326,38 @@ engine::GameObject* GridHelper::MakeIndicator(const engine::PrefabRef& prefab, g
                              container ? &container->transform() : nullptr);
 }
 
-void GridHelper::PlaceItems(int32_t iIndex, bool WithCoin) {
+template <class Unit>
+Unit* GridHelper::Spawn(const engine::PrefabRef& prefab, glm::vec3 pos, engine::Transform* parent, const char* what,
+                        int32_t iIndex, bool inChildren) {
+  engine::GameObject* go = world().Instantiate(prefab, pos, glm::quat(1, 0, 0, 0), parent);
+  Unit* unit = !go ? nullptr : inChildren ? go->GetComponentInChildren<Unit>(true) : go->GetComponent<Unit>();
+  if (!unit) {
+    world().log().Warning(std::string("GridHelper: the ") + what + " for cell " + std::to_string(iIndex) +
+                          " could not be built; skipped");
+  }
+  return unit;
+}
+
+bool GridHelper::PlaceItems(int32_t iIndex, bool WithCoin) {
   Cell* c = m_Cells[iIndex];
   CellDataFile& r = c->CellFile;
   engine::Transform* node = &c->transform();
   const glm::quat noRotation(1, 0, 0, 0);
   switch (r.GridItem) {
     case CELL_ITEM::PLAYER: {
-      if (!PlayerPrefab) return;
+      if (!PlayerPrefab) return false;
       if (!WithCoin) {
-        engine::GameObject* go = world().Instantiate(PlayerPrefab, c->Position, noRotation, node);
-        Hero* knight = go->GetComponent<Hero>();
+        Hero* knight = Spawn<Hero>(PlayerPrefab, c->Position, node, "knight", iIndex);
+        if (!knight) return false;
         knight->CurrentCell = c;
         knight->UpdatePlayerHealth(MakeIndicator(PlayerHelthIndicator, c->Position, PlayerIndicators), false);
         knight->StartOnCell();
-        return;
+        return true;
       }
       glm::vec3 from = PlayerSpwner ? PlayerSpwner->transform().position() : c->Position;
-      engine::GameObject* go = world().Instantiate(PlayerPrefab, from, noRotation, node);
-      Hero* knight = go->GetComponent<Hero>();
+      Hero* knight = Spawn<Hero>(PlayerPrefab, from, node, "bought knight", iIndex);
+      if (!knight) return false;
+      engine::GameObject* go = &knight->gameObject();
       knight->CurrentCell = c;
       knight->SetHeroState(HERO_STATE::RUN);
       glm::vec3 at = go->transform().position();
@@ -355,42 +368,43 @@ void GridHelper::PlaceItems(int32_t iIndex, bool WithCoin) {
           });
       glm::vec3 flat(c->Position.x - at.x, 0.0f, c->Position.z - at.z);
       go->transform().setRotation(glm::length(flat) > 0.0f ? engine::LookRotation(flat) : noRotation);
-      return;
+      return true;
     }
     case CELL_ITEM::ENEMY: {
       EnemyCounter += 1;
       if (EnemyPrefab) {
-        engine::GameObject* go = world().Instantiate(EnemyPrefab, c->Position, noRotation, node);
-        Enemy* egg = go->GetComponent<Enemy>();
-        egg->CurrentCell = c;
-        glm::vec3 anchor = egg->PowerIndcatorPos ? egg->PowerIndcatorPos->position() : c->Position;
-        egg->SetCurrentIndicator(MakeIndicator(CircleIndicator, anchor, EnemyIndicators), 0);
-        egg->AfterDieCoins = EnemyCounter * 25;
+        if (Enemy* egg = Spawn<Enemy>(EnemyPrefab, c->Position, node, "egg", iIndex)) {
+          egg->CurrentCell = c;
+          glm::vec3 anchor = egg->PowerIndcatorPos ? egg->PowerIndcatorPos->position() : c->Position;
+          egg->SetCurrentIndicator(MakeIndicator(CircleIndicator, anchor, EnemyIndicators), 0);
+          egg->AfterDieCoins = EnemyCounter * 25;
+        }
       }
       r.GridType = CELL_GRID_TYPE::OCCUPIED;
       c->SaveCellData();
-      return;
+      return true;
     }
     case CELL_ITEM::CRYSTEL: {
       if (CrystelPrefab) {
-        engine::GameObject* go = world().Instantiate(CrystelPrefab, c->Position, noRotation, node);
-        Crystal* crystal = go->GetComponent<Crystal>();
-        crystal->CurrentCell = c;
-        glm::vec3 anchor = crystal->PowerIndcatorPos ? crystal->PowerIndcatorPos->position() : c->Position;
-        crystal->SetCurrentIndicator(MakeIndicator(CircleIndicator, anchor, EnemyIndicators), 0);
+        if (Crystal* crystal = Spawn<Crystal>(CrystelPrefab, c->Position, node, "crystal", iIndex)) {
+          crystal->CurrentCell = c;
+          glm::vec3 anchor = crystal->PowerIndcatorPos ? crystal->PowerIndcatorPos->position() : c->Position;
+          crystal->SetCurrentIndicator(MakeIndicator(CircleIndicator, anchor, EnemyIndicators), 0);
+        }
       }
       r.GridType = CELL_GRID_TYPE::OCCUPIED;
       c->SaveCellData();
-      return;
+      return true;
     }
     case CELL_ITEM::TRAIN:
     case CELL_ITEM::GATE:
       r.GridType = CELL_GRID_TYPE::OCCUPIED;
       c->SaveCellData();
-      return;
+      return true;
     case CELL_ITEM::NONE:
-      return;
+      return true;
   }
+  return true;
 }
 
 void GridHelper::ArriveBoughtKnight(Hero* knight) {
@@ -405,9 +419,11 @@ void GridHelper::ArriveBoughtKnight(Hero* knight) {
 void GridHelper::PlaceDragon(int32_t iIndex) {
   if (!GatePrefab) return;
   Cell* c = m_Cells[iIndex];
-  engine::GameObject* go = world().Instantiate(GatePrefab, c->Position, glm::quat(1, 0, 0, 0), &c->transform());
-  Monster* gate = go->GetComponentInChildren<Monster>(true);
+  Monster* gate = Spawn<Monster>(GatePrefab, c->Position, &c->transform(), "gate monster", iIndex, true);
   if (!gate) return;
+  engine::GameObject* go = &gate->gameObject();
+  while (go->transform().parent() && go->transform().parent() != &c->transform())
+    go = &go->transform().parent()->gameObject();
   gate->CurrentCell = c;
   gate->SetCurrentIndicator(MakeIndicator(CircleIndicator, go->transform().position(), EnemyIndicators),
                             kGateDefendPower);
@@ -435,7 +451,12 @@ void GridHelper::PlaceObjectInAvilableCell() {
   if (!target) return;
   target->CellFile.GridItem = CELL_ITEM::PLAYER;  // reserves it; it stays ACTIVE and listed
   target->SaveCellData();
-  PlaceItems(target->Index, true);
+  if (!PlaceItems(target->Index, true)) {
+    // No knight could be built: the cell is free again and nothing is charged.
+    target->CellFile.GridItem = CELL_ITEM::NONE;
+    target->SaveCellData();
+    return;
+  }
   gm->BuyZereri();
 }
 
@@ -484,5 +505,9 @@ void GridHelper::OnQuit() { StoreQuitMoment(); }
 // A scene reload is no time away either.
 void GridHelper::OnDestroyed() {
   if (started()) StoreQuitMoment();
+  if (instance == this) instance = nullptr;
+}
+
+GridHelper::~GridHelper() {
   if (instance == this) instance = nullptr;
 }

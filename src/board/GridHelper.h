@@ -82,8 +82,14 @@ class GridHelper : public engine::Component {
   void PutBackHeldKnight();    // a held knight goes back to its own cell, saved (before a reload)
 
   // ---- spawning and purchase ----
-  void PlaceItems(int32_t iIndex, bool WithCoin);
+  // False when the unit's template could not be built (logged; the cell gets no unit).
+  bool PlaceItems(int32_t iIndex, bool WithCoin);
   void PlaceDragon(int32_t iIndex);
+  // Instantiate, checked: a template whose build fails (or lacks the unit's component) is logged
+  // and skipped instead of handing the caller nothing to work on.
+  template <class Unit>
+  Unit* Spawn(const engine::PrefabRef& prefab, glm::vec3 pos, engine::Transform* parent, const char* what,
+              int32_t iIndex, bool inChildren = false);
   void PlaceObjectInAvilableCell();
   int KnightCount() const;     // knights in the scene, walking ones included
 
@@ -95,6 +101,8 @@ class GridHelper : public engine::Component {
   void OnQuit() override;              // stores "sysString"
   void OnDestroyed() override;         // stores "sysString" (a scene reload)
   static constexpr float kQuitMomentInterval = 2.0f;  // "sysString" while running, as the cells save
+  // A world torn down without Quit runs no OnDestroyed: the instance must not outlive the object.
+  ~GridHelper() override;
 
  private:
   void ArriveBoughtKnight(Hero* knight);

@@ -348,3 +348,7 @@ void CollectionManager::OnDestroyed() {
   CreditPending(false);  // the scene is going: the HUD may already be gone
   if (instance == this) instance = nullptr;
 }
+
+CollectionManager::~CollectionManager() {
+  if (instance == this) instance = nullptr;
+}

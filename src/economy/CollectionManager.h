@@ -106,6 +106,8 @@ class CollectionManager : public engine::Component {
   void OnPause(bool paused) override;
   void OnQuit() override;
   void OnDestroyed() override;
+  // A world torn down without Quit runs no OnDestroyed: the instance must not outlive the object.
+  ~CollectionManager() override;
 
  private:
   engine::Routine StartUpRefresh();

@@ -32,6 +32,10 @@ void UIManager::OnDestroyed() {
   if (instance == this) instance = nullptr;
 }
 
+UIManager::~UIManager() {
+  if (instance == this) instance = nullptr;
+}
+
 void UIManager::OnStart() { StartRoutine(StartRoutine_()); }
 
 engine::Routine UIManager::StartRoutine_() {

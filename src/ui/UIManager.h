@@ -55,6 +55,8 @@ class UIManager : public engine::Component {
   void OnCreate() override;
   void OnStart() override;  // starts the start routine (waits for the game state START)
   void OnDestroyed() override;
+  // A world torn down without Quit runs no OnDestroyed: the instance must not outlive the object.
+  ~UIManager() override;
 
   void SetStartVal();
   void UpdateZereriCount();  // "<knights in the scene> / <MaxZereriGround>"

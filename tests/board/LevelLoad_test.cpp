@@ -186,3 +186,28 @@ TEST(LevelLoad, TheCellAfterTheGateKeepsItsStoredRecord) {
     }
   }
 }
+
+// A template whose build fails (or gives no unit) is logged and skipped: the load goes on, and a
+// purchase that cannot build its knight charges nothing and frees its cell again.
+TEST(LevelLoad, AUnitWhoseTemplateFailsIsSkippedWithALine) {
+  LevelFile level = GridLevel(4, 1);
+  SetCell(level, 0, CELL_GRID_TYPE::OCCUPIED, CELL_ITEM::PLAYER, 2);
+  SetCell(level, 1, CELL_GRID_TYPE::OCCUPIED, CELL_ITEM::ENEMY);
+  BoardWorld b(level);
+  b.prefs->SetInt("m_Coins", 1000);
+  b.Launch();
+  b.grid().PlayerPrefab = std::make_shared<engine::Prefab>(
+      "broken", [](engine::World&) -> engine::GameObject* { throw std::runtime_error("no model"); });
+  b.grid().EnemyPrefab =
+      std::make_shared<engine::Prefab>("bare", [](engine::World& w) { return w.CreateObject("bare"); });
+  b.Frames(2);
+  EXPECT_EQ(b.manager().GameState, GAME_STATE::START);
+  EXPECT_EQ(b.KnightCount(), 0);
+  EXPECT_TRUE(b.world.log().Contains("knight for cell 0"));
+  EXPECT_TRUE(b.world.log().Contains("egg for cell 1"));
+  b.grid().PlaceObjectInAvilableCell();
+  EXPECT_EQ(b.prefs->GetInt("m_Coins"), 1000);
+  EXPECT_EQ(b.manager().CurrentZereriCost, level.knightCost);
+  EXPECT_EQ(b.cell(2).CellFile.GridItem, CELL_ITEM::NONE);
+  EXPECT_EQ(b.Stored(2)->GridItem, CELL_ITEM::NONE);
+}

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "EconomyFixture.h"
+#include "board/GameManager.h"
+#include "board/GridHelper.h"
 #include "economy/CollectionManager.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
@@ -182,6 +184,23 @@ TEST(Collect3D, ABadPileCounterNeverCostsAPile) {
     for (Collect3D* c : g.world.FindObjectsOfType<Collect3D>()) total += c->TotalCoins;
     EXPECT_EQ(total, 20 + 30 + 40 + 75) << "counter case " << i;
   }
+}
+
+// A world torn down without Quit runs no OnDestroyed; no scene manager may point into it after.
+TEST(Collect3D, AWorldTornDownWithoutQuitLeavesNoManagerBehind) {
+  {
+    EconomyWorld g(QuietLevel(false));
+    g.Launch();
+    g.Frames(2);
+    ASSERT_NE(CollectionManager::instance, nullptr);
+    ASSERT_NE(UIManager::instance, nullptr);
+    ASSERT_NE(GridHelper::instance, nullptr);
+    ASSERT_NE(GameManager::instance, nullptr);
+  }
+  EXPECT_EQ(CollectionManager::instance, nullptr);
+  EXPECT_EQ(UIManager::instance, nullptr);
+  EXPECT_EQ(GridHelper::instance, nullptr);
+  EXPECT_EQ(GameManager::instance, nullptr);
 }
 
 // The chest is armed 0.5 s after it appears; a tap before that is ignored instead of spending it.
