@@ -2,7 +2,7 @@
 # Installs the Debian packages Cellkeep builds and runs with; does nothing when all are present.
 set -euo pipefail
 PKGS=(g++ cmake make ccache pkg-config
-  libsdl2-dev libsdl2-ttf-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth)

@@ -5,6 +5,8 @@
 #include "app/GameScene.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "platform/AudioRecorder.h"
+#include "services/ServiceEvents.h"
 #include "services/ServicesRuntime.h"
 
 #ifndef CELLKEEP_ASSET_DIR
@@ -24,6 +26,10 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
   manual_ = std::make_shared<engine::ManualClock>();
   if (options_.systemClock) clock_ = std::make_shared<engine::SystemClock>();
   else clock_ = manual_;
+  if (!options_.audio)
+    options_.audio = std::make_shared<platform::AudioRecorder>(
+        [](const std::string& package, const std::string& call, const std::string& name,
+           const nlohmann::ordered_json& params) { RecordServiceEvent(package, call, name, params); });
 }
 
 Application::~Application() {
@@ -57,6 +63,7 @@ void Application::Launch(int scene) {
   world_ = std::make_unique<engine::World>(wo);
   world_->setPrefs(store_);
   world_->setClock(clock_);
+  world_->audio().setOutput(options_.audio);
   ServicesConfig services;
   services.dataDir = options_.dataDir;
   services_ = std::make_unique<ServicesRuntime>(*world_, services);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/LevelFile.h"
+#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Prefs.h"
 #include "engine/World.h"
@@ -24,6 +25,8 @@ struct AppOptions {
   float dt = 1.0f / 60.0f;
   glm::ivec2 screen{540, 960};
   bool systemClock = false;  // the window plays on the machine's clock; the driver sets its own
+  // What the game's sounds go to: the window's mixer; none: the recorder behind the driver's "events".
+  std::shared_ptr<engine::AudioOutput> audio;
 };
 
 std::string DefaultLevelPath();

@@ -14,6 +14,7 @@
 #include "platform/PngWriter.h"
 #include "platform/PointerFeed.h"
 #include "platform/Renderer.h"
+#include "platform/SdlAudio.h"
 #include "platform/Window.h"
 #include "services/ServicesRuntime.h"
 
@@ -58,6 +59,11 @@ int RunPlay(const PlayOptions& options) {
   appOptions.systemClock = true;
   appOptions.deviceSeed = true;
   std::unique_ptr<Application> app;
+  auto audio = std::make_shared<platform::SdlAudio>([&app](const std::string& line) {
+    if (app && app->running()) app->world().log().Log(line);
+    else std::cerr << "cellkeep: " << line << '\n';
+  });
+  appOptions.audio = audio;
   try {
     app = std::make_unique<Application>(appOptions);
   } catch (const LevelError& e) {
@@ -80,6 +86,7 @@ int RunPlay(const PlayOptions& options) {
   if (!renderer->fontProblem().empty()) std::cerr << "cellkeep: " << renderer->fontProblem() << " (no text drawn)\n";
 
   app->Launch(kBootScene);
+  audio->Start();  // without a device the game plays silent and Pump tries again
   platform::EventPump events(*window);
   platform::PointerFeed pointer;
   engine::Input adInput;  // the pointer as the ad on screen sees it, kept between frames
@@ -100,6 +107,7 @@ int RunPlay(const PlayOptions& options) {
       if (background) pointer.Cancel();
       app->world().Pause(background);
     }
+    audio->Pump();
     const Uint64 now = SDL_GetPerformanceCounter();
     const float dt = std::min(static_cast<float>((now - last) / ticks), kMaxFrameSeconds);
     last = now;

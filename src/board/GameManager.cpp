@@ -28,6 +28,7 @@ void GameManager::BuyZereri() {
   CurrentZereriCost = DoublePrice(price);
   world().prefs().SetInt(kKnightCostKey, CurrentZereriCost);
   if (CollectionManager::instance) CollectionManager::instance->AddCoins(-static_cast<int64_t>(price));
+  world().audio().Play(engine::Sound::Purchase);
   if (UIManager::instance) {
     UIManager::instance->UpdateZereriCost();
     UIManager::instance->UpdateZereriCount();

@@ -193,6 +193,7 @@ void GridHelper::LoadBoard() {
       GateCellIndex < static_cast<int32_t>(m_Cells.size()))
     CollectionManager::instance->Set3DChestHere(m_Cells[GateCellIndex]->Position, Monster::kChestCoins,
                                                 Monster::kChestGems);
+  if (!m_LevelWon) world().audio().PlayMusic();  // a level that loads won stays as quiet as its win left it
 }
 
 void GridHelper::LoadCells() {
@@ -414,6 +415,7 @@ void GridHelper::ArriveBoughtKnight(Hero* knight) {
   glm::vec3 anchor = free ? free->Position : (knight->CurrentCell ? knight->CurrentCell->Position : at);
   knight->UpdatePlayerHealth(MakeIndicator(PlayerHelthIndicator, anchor, PlayerIndicators), true);
   knight->StartOnCell();
+  world().audio().Play(engine::Sound::Arrive);
 }
 
 void GridHelper::PlaceDragon(int32_t iIndex) {

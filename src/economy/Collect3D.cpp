@@ -55,6 +55,7 @@ void Collect3D::CollectChest() {
   if (!Armed || m_Collected) return;
   m_Collected = true;
   if (GameManager::instance) GameManager::instance->SetLevelWon(GameManager::kWonChestPaid);  // pays once
+  world().audio().Play(engine::Sound::ChestOpen);
   engine::GameObject& model = animator ? animator->gameObject() : gameObject();
   const glm::vec3 from = model.transform().position();
   if (CollectionManager::instance) {

@@ -66,6 +66,7 @@ bool CollectionManager::CountCoin(PendingReward& r, int32_t amount) {
   amount = std::clamp(amount, 0, r.coins);
   r.coins -= amount;
   AddCoins(amount);
+  world().audio().Play(engine::Sound::CoinTick);  // the table's gap spaces 50 steps a second into ticks
   return true;
 }
 
@@ -73,6 +74,7 @@ bool CollectionManager::CountGem(PendingReward& r) {
   if (r.gems <= 0) return false;
   r.gems -= 1;
   AddGems(1);
+  world().audio().Play(engine::Sound::GemTick);
   return true;
 }
 

@@ -61,6 +61,7 @@ void Home::OnClickUpdateHome() {
   ArchiveCoins = CollectionManager::Saturate(int64_t{ArchiveCoins} * 2);
   world().prefs().SetInt(kYieldKey, ArchiveCoins);
   wallet->AddCoins(-int64_t{price});
+  world().audio().Play(engine::Sound::Upgrade);
   if (UpdateCoinCostText) UpdateCoinCostText->text = std::to_string(UpgradeCost());
   if (ArchiveCoinText) ArchiveCoinText->text = std::to_string(ArchiveCoins);
   RefreshUpgradeButton();

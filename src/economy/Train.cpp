@@ -108,8 +108,10 @@ void Train::OnFrame() {
     return;
   }
   if (DustPS && !DustPS->IsPlaying()) DustPS->Play();
-  if (Hero* h = LastWorker())
+  if (Hero* h = LastWorker()) {
+    world().audio().Play(engine::Sound::Work);
     SetHelth(world().deltaTime() * (2.0f * static_cast<float>(h->HeroPower)) / static_cast<float>(DefendPower));
+  }
 }
 
 void Train::SetHelth(float amount) {
@@ -118,6 +120,7 @@ void Train::SetHelth(float amount) {
     IndicatorHandler::SetHelth(amount);
     return;
   }
+  world().audio().Play(engine::Sound::MillUnlock);  // worked free now (a restored mill completes silently)
   Complete();
 }
 

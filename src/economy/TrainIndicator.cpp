@@ -114,6 +114,7 @@ void TrainIndicator::CycleEnd() {
 void TrainIndicator::PayWaitingCycle() {
   m_CycleDone = false;
   if (!CollectionManager::instance) return;
+  world().audio().Play(engine::Sound::CycleCollect);
   glm::vec3 from(0.0f);
   if (CoinsBTN) {
     engine::Transform& t = CoinsBTN->transform();
@@ -132,6 +133,7 @@ engine::Routine TrainIndicator::GetCoins() {
   if (!CollectionManager::instance) co_return;
   m_CycleDone = false;
   m_Counting = true;
+  world().audio().Play(engine::Sound::CycleCollect);
   auto owed = CollectionManager::instance->BeginCounting(CoinsArchive, 0);
   co_await CollectionManager::CountCoinsRoutine(owed, kSingleStepCap);
   m_Counting = false;
@@ -156,6 +158,7 @@ void TrainIndicator::OnClickUpdateCoinCost() {
   UpdateCoinCost = CollectionManager::Saturate(int64_t{UpdateCoinCost} * 2);
   StorePurchases();
   wallet->AddCoins(-int64_t{price});
+  world().audio().Play(engine::Sound::Upgrade);
   if (m_UpdateArchiveCostTXT) m_UpdateArchiveCostTXT->text = std::to_string(UpdateCoinCost);
   if (m_ArchiveCoinTXT) m_ArchiveCoinTXT->text = std::to_string(CoinsArchive);
   RefreshUpgradeButton();
@@ -173,6 +176,7 @@ void TrainIndicator::SetAutomationEnable() {
   if (isAutomation) return;
   if (m_CycleDone) PayWaitingCycle();
   isAutomation = true;
+  world().audio().Play(engine::Sound::Automation);
   StorePurchases();
   ShowAutomated();
   StartIndicator();

@@ -186,8 +186,13 @@ bool Button::usable() const {
 
 void Button::Click() {
   if (!usable()) return;
+  Audio& audio = world().audio();
+  const uint64_t asked = audio.requests();
   auto calls = listeners_;  // listeners may change the list or destroy this button
   for (auto& fn : calls) fn();
+  // After the listeners, so switching "Sound" on answers with its tap; a purchase or an upgrade
+  // has its own sound instead.
+  if (audio.requests() == asked) audio.Play(Sound::Tap);
 }
 
 // ---- hit test

@@ -43,7 +43,8 @@ World::World(WorldOptions o)
       prefs_(std::make_shared<MemoryPrefs>()),
       clock_(std::make_shared<ManualClock>()),
       random_(o.seed),
-      tweens_(std::make_unique<TweenRunner>(*this)) {}
+      tweens_(std::make_unique<TweenRunner>(*this)),
+      audio_(std::make_unique<Audio>(&prefs_)) {}
 
 World::~World() {
   ++busy_;
@@ -390,6 +391,7 @@ void World::Step(float dt) {
   time_ += dt;
   dt_ = dt;
   clock_->Advance(dt);
+  audio_->Frame(time_);
   if (orderDirty_) RebuildOrder();
   // 2. starts
   phase_ = Phase::Start;
@@ -559,6 +561,7 @@ void World::FreeGraveyard() {
 void World::Pause(bool p) {
   ++busy_;
   paused_ = p;
+  audio_->Pause(p);
   for (Component* c : AllComponents()) {
     if (!c->life_->alive) continue;
     Guarded(log_, "OnPause", [&] { c->OnPause(p); });
@@ -576,6 +579,7 @@ void World::Quit() {
   // Quitting destroys every object like a scene unload does, so components let go of what they
   // published (manager instances) and a later Launch in the same process starts clean.
   TearDownAll(true);
+  audio_->Stop();
   prefs_->Flush();
   time_ = 0;
   frame_ = 0;

@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -72,6 +73,7 @@ class World {
   Input& input() { return input_; }
   const Input& input() const { return input_; }
   TweenRunner& tweens() { return *tweens_; }
+  Audio& audio() { return *audio_; }  // silent until the app gives it an output
   glm::ivec2 screenSize() const { return options_.screen; }
   void setScreenSize(glm::ivec2 s) { options_.screen = s; }
 
@@ -252,6 +254,7 @@ class World {
   DebugLog log_;
   Input input_;
   std::unique_ptr<TweenRunner> tweens_;
+  std::unique_ptr<Audio> audio_;
 
   float dt_ = 0;
   double time_ = 0;

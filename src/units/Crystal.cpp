@@ -16,6 +16,7 @@ void Crystal::OnFrame() {
     if (h && h->HeroState() == HERO_STATE::WORKING) {
       // In 64 bits: a stored power near the 32-bit limit must not overflow the product.
       const int64_t perSecond = DefendPower != 0 ? (int64_t{h->HeroPower} * 3) / DefendPower : 0;
+      world().audio().Play(engine::Sound::Work);
       SetHelth(deltaTime() * static_cast<float>(perSecond));
     } else {
       heros.erase(heros.begin() + i);
@@ -30,6 +31,7 @@ void Crystal::SetHelth(float iHelth) {
     return;
   }
   m_MinedOut = true;
+  world().audio().Play(engine::Sound::CrystalMined);
   for (engine::Ref<Hero>& ref : heros) {
     Hero* h = ref.get();
     if (!h) continue;

@@ -67,7 +67,10 @@ void Enemy::OnFrame() {
   bool dropped = false;
   Hero* h = LastWorker(&dropped);
   if (dropped) SetEnemyState(ENEMY_STATE::IDLE);
-  if (h) SetHelth(deltaTime() * static_cast<float>(h->HeroPower) * 10.0f / static_cast<float>(DefendPower));
+  if (h) {
+    world().audio().Play(engine::Sound::Work);
+    SetHelth(deltaTime() * static_cast<float>(h->HeroPower) * 10.0f / static_cast<float>(DefendPower));
+  }
 }
 
 void Enemy::SetEnemyState(ENEMY_STATE state) {
@@ -83,6 +86,7 @@ void Enemy::SetEnemyState(ENEMY_STATE state) {
 }
 
 void Enemy::SetMonster() {
+  world().audio().Play(engine::Sound::Hatch);
   if (Egg) Egg->SetActive(false);
   if (ParicaleEgg) {
     ParicaleEgg->SetActive(true);
@@ -104,6 +108,7 @@ void Enemy::SetHelth(float iHelth) {
     return;
   }
   m_Gone = true;
+  world().audio().Play(engine::Sound::MonsterDeath);
   if (GridHelper::instance && CurrentCell) GridHelper::instance->AddAsAvilabeCell(CurrentCell);
   SetEnemyState(ENEMY_STATE::DIE);
   if (engine::GameObject* ring = IndicatorObject()) world().Destroy(ring);

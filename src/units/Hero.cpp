@@ -160,6 +160,7 @@ void Hero::OnPointerDown() {
   transform().setParent(nullptr, true);
   isFollowIndicator = true;
   RemoveOtherStuf();
+  world().audio().Play(engine::Sound::PickUp);
 
   for (Hero* other : world().FindObjectsOfType<Hero>()) {
     if (other == this || other->HeroPower != HeroPower || !other->OutLine) continue;
@@ -196,6 +197,7 @@ void Hero::OnPointerUp() {
     }
     MergeTwoPlayer(other);
   } else if (cell == CurrentCell) {
+    world().audio().Play(engine::Sound::Drop);
     grid->RemoveFromAvilableCell(cell, this);
     MoveToPosition(cell->Position, cell->Index);
     CheckForWorking(grid->FindNearestEmemyFromPos(m_LastUpPos));
@@ -203,6 +205,7 @@ void Hero::OnPointerUp() {
   } else {
     cell = FindNearestFreeCell(m_LastUpPos);
     if (!cell) return;
+    world().audio().Play(engine::Sound::Drop);
   }
   grid->RemoveFromAvilableCell(cell, this);
   MoveToPosition(cell->Position, cell->Index);
@@ -249,6 +252,7 @@ void Hero::SwipePlayer(Hero* other) {
   if (!other || !grid || !CurrentCell || !other->CurrentCell) return;
   Cell* oldCell = CurrentCell;
   Cell* otherCell = other->CurrentCell;
+  world().audio().Play(engine::Sound::Swap);
   const float d = glm::distance(otherCell->Position, oldCell->Position);
   other->RunToPosition(oldCell->Position, oldCell->Index, d);
   MoveToPosition(otherCell->Position, otherCell->Index);
@@ -290,6 +294,7 @@ void Hero::MergeTwoPlayer(Hero* other) {
   }
   other->DestroySelf();
   UpdatePlayerHealth(m_CurrentIndicator.get(), true);
+  world().audio().Play(engine::Sound::Merge, HeroPower);
 }
 
 void Hero::RemoveOtherStuf() {

@@ -38,7 +38,10 @@ void Monster::OnFrame() {
   bool dropped = false;
   Hero* h = LastWorker(&dropped);
   if (dropped) SetMonsterState(MONSTER_STATE::IDLE);
-  if (h) SetHelth(deltaTime() * static_cast<float>(h->HeroPower) * 10.0f / static_cast<float>(DefendPower));
+  if (h) {
+    world().audio().Play(engine::Sound::Work);
+    SetHelth(deltaTime() * static_cast<float>(h->HeroPower) * 10.0f / static_cast<float>(DefendPower));
+  }
 }
 
 void Monster::SetHelth(float iHelth) {
@@ -63,6 +66,7 @@ void Monster::SetMonsterState(MONSTER_STATE state) {
 
 void Monster::Die() {
   m_Dead = true;
+  world().audio().Play(engine::Sound::MonsterDeath);
   if (MonsterAnimator) {
     MonsterAnimator->SetTrigger("die");
     engine::Transform& visual = MonsterAnimator->transform();
@@ -78,6 +82,8 @@ void Monster::Die() {
       GameManager::instance->GameState = GAME_STATE::WIN;
       GameManager::instance->SetLevelWon(GameManager::kWonChestWaiting);
     }
+    m->world().audio().FadeOutMusic();
+    m->world().audio().Play(engine::Sound::Win);
     if (CollectionManager::instance)
       CollectionManager::instance->Set3DChestHere(m->transform().position(), kChestCoins, kChestGems);
     if (m->MonsterAnimator) m->MonsterAnimator->gameObject().SetActive(false);
