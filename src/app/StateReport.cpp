@@ -211,5 +211,8 @@ json ReportState(Application& app) {
   } else {
     s["hud"] = nullptr;
   }
+  // what a listener hears: the loop on or off (off once a fade has begun), everything held
+  engine::Audio& audio = world.audio();
+  s["audio"] = {{"music", audio.musicPlaying()}, {"paused", audio.paused()}};
   return s;
 }

@@ -75,6 +75,8 @@ void Audio::Frame(double gameTime) {
   ApplyMusic(kSwitchFadeSeconds);
 }
 
+void Audio::SwitchesChanged() { ApplyMusic(kSwitchFadeSeconds); }
+
 void Audio::Pause(bool p) {
   if (p == paused_) return;
   paused_ = p;

@@ -83,6 +83,7 @@ class Audio {
 
   // The World's calls.
   void Frame(double gameTime);  // the frame's time; applies the "Music" switch
+  void SwitchesChanged();       // the settings panel stored a switch: act on it now
   void Pause(bool paused);
   void Stop();                  // the run ends: silence at once
 

@@ -89,7 +89,8 @@ float Oscillate(Wave w, double phase) {
   return 0;
 }
 
-// Adds one tone into out (mono) at rate, pitched by `ratio`.
+// Adds one tone into out (mono) at rate, pitched by `ratio`. Made for speed as much as for sound:
+// the loop alone is millions of samples, and all of it is made while the game starts.
 void AddTone(std::vector<float>& out, const Tone& t, int rate, double ratio, Lcg& noise, bool wrap = false) {
   const size_t first = static_cast<size_t>(std::lround(t.start * rate));
   const size_t n = static_cast<size_t>(std::lround(t.length * rate));
@@ -98,24 +99,55 @@ void AddTone(std::vector<float>& out, const Tone& t, int rate, double ratio, Lcg
   const double attack = std::max(1.0, double(t.attack) * rate);
   // one-pole low-pass for noise: the corner gives its colour
   const double a = 1.0 - std::exp(-kTau * std::min(f0, rate * 0.45) / rate);
-  double phase = 0, lp = 0;
-  for (size_t i = 0; i < n; ++i) {
-    size_t at = first + i;
-    if (at >= out.size()) {
-      if (!wrap) break;
-      at %= out.size();
+  // the glide multiplies the frequency by the same step every sample: f0 .. f1 exponentially
+  const double glide = std::pow(f1 / f0, 1.0 / double(n));
+  // a steady sine turns a phasor instead of calling sin every sample
+  const bool phasor = t.wave == Wave::Sine && t.freq0 == t.freq1;
+  const double rc = std::cos(kTau * f0 / rate), rs = std::sin(kTau * f0 / rate);
+  double pc = 1, ps = 0;  // cos, sin of the phase
+  // the fall, (1 - u)^decay, exact every kEnvStep samples and straight in between
+  constexpr size_t kEnvStep = 64;
+  auto fall = [&](size_t i) { return std::pow(1.0 - std::min(1.0, double(i) / double(n)), double(t.decay)); };
+  const double rise = 1.0 / attack;
+  double phase = 0, inc = f0 / rate, lp = 0;  // inc: turns per sample
+  for (size_t block = 0; block < n; block += kEnvStep) {
+    const size_t m = std::min(kEnvStep, n - block);
+    const double e0 = fall(block), de = (fall(block + kEnvStep) - e0) / double(kEnvStep);
+    for (size_t j = 0; j < m; ++j) {
+      const size_t i = block + j;
+      size_t at = first + i;
+      if (at >= out.size()) {
+        if (!wrap) return;
+        at %= out.size();
+      }
+      const double env = std::min(1.0, double(i) * rise) * (e0 + de * double(j));
+      double v;
+      switch (t.wave) {
+        case Wave::Noise:
+          lp += a * (noise.Next() - lp);
+          v = lp * 2.0;
+          break;
+        case Wave::Triangle:
+          v = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+          phase += inc;
+          if (phase >= 1) phase -= 1;
+          inc *= glide;
+          break;
+        default:
+          if (phasor) {
+            v = ps;
+            const double c = pc * rc - ps * rs;
+            ps = pc * rs + ps * rc;
+            pc = c;
+          } else {
+            v = Oscillate(t.wave, phase);
+            phase += inc;
+            if (phase >= 1) phase -= 1;
+            inc *= glide;
+          }
+      }
+      out[at] += static_cast<float>(v * env * t.gain);
     }
-    const double u = double(i) / double(n);
-    const double env = std::min(1.0, double(i) / attack) * std::pow(1.0 - u, double(t.decay));
-    double v;
-    if (t.wave == Wave::Noise) {
-      lp += a * (noise.Next() - lp);
-      v = lp * 2.0;
-    } else {
-      v = Oscillate(t.wave, phase);
-      phase += f0 * std::pow(f1 / f0, u) / rate;
-    }
-    out[at] += static_cast<float>(v * env * t.gain);
   }
 }
 

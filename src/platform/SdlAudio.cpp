@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -35,13 +36,27 @@ bool Convert(const std::vector<float>& mono, int rate, Uint16 format, int channe
 
 SdlAudio::SdlAudio(LogFn log) : log_(std::move(log)), haptics_(std::make_unique<Haptics>()) {}
 
-SdlAudio::~SdlAudio() { Close(); }
+SdlAudio::~SdlAudio() {
+  if (watching_) SDL_DelEventWatch(&SdlAudio::Watch, this);
+  Close();
+  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudio::Watch(void* self, SDL_Event* e) {
+  if (e->type == SDL_AUDIODEVICEADDED && e->adevice.iscapture == 0)
+    static_cast<SdlAudio*>(self)->deviceAdded_ = true;
+  return 0;
+}
 
 bool SdlAudio::Start() {
   if (open_) return true;
   tried_ = true;
   lastTry_ = SDL_GetTicks64();
   if (Open()) return true;
+  if (!watching_) {
+    SDL_AddEventWatch(&SdlAudio::Watch, this);
+    watching_ = true;
+  }
   if (!reportedMissing_ && log_) log_(std::string("audio: no output device (") + SDL_GetError() + "), playing silent");
   reportedMissing_ = true;
   return false;
@@ -49,16 +64,19 @@ bool SdlAudio::Start() {
 
 void SdlAudio::Pump() {
   if (open_) return;
-  if (!tried_ || SDL_GetTicks64() - lastTry_ >= kRetryMs) Start();
+  if (deviceAdded_.exchange(false) || !tried_) {
+    Start();
+  } else if (SDL_GetTicks64() - lastTry_ >= retryMs_) {
+    retryMs_ = std::min(retryMs_ * 2, kMaxRetryMs);  // a machine without sound is not asked forever
+    Start();
+  }
 }
 
 bool SdlAudio::Open() {
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudioDevice(kWantedRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // a later try starts the audio system afresh
-    return false;
-  }
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0)
+    return false;  // the audio system stays up to announce a device that appears
   open_ = true;
   if (!MakeSounds()) {
     if (log_) log_(std::string("audio: cannot make the sounds (") + SDL_GetError() + "), playing silent");
@@ -116,7 +134,6 @@ void SdlAudio::Close() {
   if (music_loop_.chunk) Mix_FreeChunk(music_loop_.chunk);
   music_loop_ = {};
   Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
 }
 

@@ -5,7 +5,9 @@
 // The loops call: Start() once (and again on the first touch in a browser, which unlocks its
 // audio), Pump() every frame (cheap; without a device it tries again now and then), and
 // Pause()/Resume() with the application (the World's Audio does that too, through Pause(bool)).
-// Without a device the game runs silent: one log line, then sound as soon as a device opens.
+// Without a device the game runs silent: one log line, then sound as soon as a device opens (SDL
+// announces a new device; failing that, tries come at growing intervals up to kMaxRetryMs).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/Audio.h"
 
 struct Mix_Chunk;
+union SDL_Event;
 
 namespace platform {
 
@@ -29,7 +32,7 @@ class SdlAudio : public engine::AudioOutput {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool Start();   // opens the mixer if it is not open; true when it is
-  void Pump();    // every frame: a missing device is tried again every kRetryMs
+  void Pump();    // every frame: cheap; a missing device is tried again when one is announced
   void Resume() { Pause(false); }
   bool open() const { return open_; }
   int rate() const { return rate_; }
@@ -42,7 +45,8 @@ class SdlAudio : public engine::AudioOutput {
   void Vibrate(engine::Sound cause, int ms) override;
   void Pause(bool paused) override;
 
-  static constexpr uint32_t kRetryMs = 2000;
+  static constexpr uint32_t kFirstRetryMs = 2000;
+  static constexpr uint32_t kMaxRetryMs = 64000;
   static constexpr int kChannels = 16;  // channel 0 is the music's
 
  private:
@@ -56,7 +60,11 @@ class SdlAudio : public engine::AudioOutput {
   bool open_ = false;
   bool reportedMissing_ = false;
   uint64_t lastTry_ = 0;
+  uint32_t retryMs_ = kFirstRetryMs;
   bool tried_ = false;
+  bool watching_ = false;
+  std::atomic<bool> deviceAdded_{false};  // set from SDL's event watch, on whatever thread sends it
+  static int Watch(void* self, SDL_Event* e);
   int rate_ = 0;
   double synthMs_ = 0;
   // what the game wants, kept while there is no device so it starts when one opens

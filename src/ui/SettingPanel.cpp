@@ -42,6 +42,7 @@ void SettingPanel::OnClick(engine::Button* i_Button, const std::string& i_On, co
   int old = prefs.GetInt(key, 1);
   int now = old == 1 ? 0 : 1;  // anything but "on" counts as off, so a stray value turns on
   prefs.SetInt(key, now);
+  world().audio().SwitchesChanged();  // the music stops or comes back with the click
   // The look follows the value just stored, so a stray stored value cannot leave them disagreeing.
   ShowLook(i_Button, now == 1, now == 1 ? i_On : i_Off);
 }
