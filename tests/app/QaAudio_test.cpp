@@ -4,6 +4,7 @@
 #include <map>
 
 #include "QaPlay.h"
+#include "board/LevelFile.h"
 
 namespace {
 
@@ -149,6 +150,8 @@ TEST_F(QaAudio, TicksKeepUnderTheCapAndTheMusicFadesAtTheWin) {
   EXPECT_EQ(Count(heard, "audio", "win"), 1);
   EXPECT_EQ(Count(heard, "haptics", "win"), 1);
   EXPECT_GE(Count(heard, "audio", "death"), 2);  // the egg's monster and the dragon
+  EXPECT_GE(Count(heard, "audio", "hatch"), 1);
+  EXPECT_GE(Count(heard, "audio", "crystal"), 1);
   EXPECT_GT(Count(heard, "audio", "work"), 3);
   EXPECT_EQ(Count(heard, "audio", "music"), 1);
 
@@ -180,6 +183,61 @@ TEST_F(QaAudio, TicksKeepUnderTheCapAndTheMusicFadesAtTheWin) {
   SetPref("Music", 1);
   Run(1.0);
   EXPECT_EQ(Count(Take(), "audio", "music"), 0);
+}
+
+// A mill through its life, each step with its own sound instead of the button's tap.
+TEST_F(QaAudio, TheMillAnswersItsUnlockCollectUpgradeAndAutomation) {
+  const LevelFile level = LoadLevelFile(DefaultLevelPath());
+  SetPref("m_Coins", 5'000'000);
+  LaunchGame();
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(Click("ZereriBuyBTN"));
+    Frames(1);
+  }
+  Run(6.0);
+  Take();
+  // idle knights dragged next to the locked mills until both are worked off
+  for (int round = 0; round < 80; ++round) {
+    const json s = State();
+    bool locked = false, moved = false;
+    for (const auto& m : s["mills"]) {
+      if (m["state"] != "PROGRESS") continue;
+      locked = true;
+      for (int c : m["cells"])
+        for (int n : level.cells[size_t(c)].neighbours) {
+          const json* cell = CellOf(s, n);
+          if (moved || !cell || (*cell)["type"] != "ACTIVE" || (*cell)["item"] != "NONE") continue;
+          for (const auto& k : s["knights"])
+            if (!moved && k["state"] == "IDLE" && !k["cell"].is_null()) {
+              Drag(k["cell"], {{"cell", n}});
+              moved = true;
+            }
+        }
+    }
+    if (!locked) break;
+    Run(2.0);
+  }
+  ASSERT_EQ(State()["mills"][0]["state"], "COMPLETED");
+  EXPECT_GE(Count(Take(), "audio", "mill"), 1);
+
+  ASSERT_TRUE(Click("Mill0/ActivateBTN"));
+  Run(11.0);
+  Take();
+  ASSERT_TRUE(Click("Mill0/CoinsBTN"));
+  Frames(10);
+  ASSERT_TRUE(Click("Mill0/UpdateCoinBTN"));
+  Frames(10);
+  ASSERT_TRUE(Click("HomeUpgradeBTN"));
+  Frames(10);
+  ASSERT_TRUE(Click("Mill0/AutomationBTN"));
+  Frames(10);
+  ASSERT_TRUE(Click("AutomateBTN"));
+  Frames(10);
+  const auto heard = Take();
+  EXPECT_EQ(Count(heard, "audio", "cycle"), 1);
+  EXPECT_EQ(Count(heard, "audio", "upgrade"), 2);  // the mill's and the home's
+  EXPECT_EQ(Count(heard, "audio", "automation"), 1);
+  EXPECT_EQ(Count(heard, "audio", "tap"), 1) << "only the button that opens the automate dialog taps";
 }
 
 TEST_F(QaAudio, NothingStartsWhilePausedAndSoundComesBackWithTheResume) {

@@ -160,8 +160,14 @@ TEST_F(SdlAudioTest, TheWindowPlaysMusicWhenMusicIsOnWithoutClipping) {
   const auto s = Play(5.0);
   ASSERT_GT(Seconds(s), 4.0);
   EXPECT_EQ(Peak(s, 0, 1.5), 0) << "the boot scene is silent";
-  // the loop sounds all through the play, every half second of it
-  for (double t = 3.0; t + 0.5 < Seconds(s) - 0.3; t += 0.5) EXPECT_GT(Peak(s, t, t + 0.5), 1500) << "at " << t << " s";
+  // the loop comes in with the board (2 s of game time; a slow first frame only delays it) and then
+  // sounds all through the play, every half second of it
+  const auto loud = Audible(s, 1500);
+  ASSERT_FALSE(loud.empty());
+  const double from = loud.front();
+  EXPECT_GE(from, 1.9);
+  ASSERT_LT(from, Seconds(s) - 1.5);
+  for (double t = from + 0.5; t + 0.5 < Seconds(s) - 0.3; t += 0.5) EXPECT_GT(Peak(s, t, t + 0.5), 1500) << "at " << t << " s";
   EXPECT_LT(Peak(s, 0, 1e9), 32767) << "clipped";
 }
 
@@ -197,7 +203,8 @@ TEST_F(SdlAudioTest, TheWindowsEffectsComeWhenTheDriversPlayMakesThem) {
   const auto heard = Bursts(Audible(s, 200), 0.4);
   ASSERT_GE(heard.size(), 3u);
   // the first burst: nothing sounds before the game makes its first sound
-  EXPECT_NEAR(heard[0], expected[0], 0.5);
+  EXPECT_GE(heard[0], expected[0] - 0.3);
+  EXPECT_LE(heard[0], expected[0] + 0.8);  // game time can only fall behind the file's, on slow frames
   // then the same rhythm, burst for burst, as far as the window played
   for (size_t i = 1; i < std::min(heard.size(), expected.size()); ++i)
     EXPECT_NEAR(heard[i] - heard[i - 1], expected[i] - expected[i - 1], 0.3) << "burst " << i;
