@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/Simulate.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Cellkeep: an idle merge game of knights on a board"};
@@ -34,9 +35,25 @@ int main(int argc, char** argv) {
   auto* remindersCmd = cli.add_subcommand("reminders", "List the pending return reminders");
   remindersCmd->add_option("--data-dir", remindersDir, "Folder of the save data");
 
+  SimulateOptions sim;
+  auto* simCmd = cli.add_subcommand("simulate", "Bots play the level headless; a report of its pace and economy");
+  simCmd->add_option("--level", sim.levelPath, "Level file");
+  simCmd->add_option("--strategy", sim.strategies,
+                     "idle, greedy, merge-first, mills-first, upgrades-first, or all (default: all)");
+  simCmd->add_option("--until", sim.until, "win, or game seconds to play (default: win)");
+  simCmd->add_option("--seed", sim.seed, "First seed");
+  simCmd->add_option("--runs", sim.runs, "Seeds to play for each strategy");
+  simCmd->add_option("--out", sim.out, "Folder for timeline.csv, summary.json and report.html");
+  simCmd->add_option("--offline", sim.offlineSeconds, "Offline check: seconds the board stays closed (0: no check)")
+      ->check(CLI::Range(0.0, 1e6));
+  simCmd->add_option("--offline-after", sim.offlineAfter, "Offline check: seconds played before closing")
+      ->check(CLI::Range(0.0, 1e6));
+  simCmd->add_flag("--trace", sim.trace, "Print every gesture of the bots on standard error");
+
   CLI11_PARSE(cli, argc, argv);
   if (playSeedOpt->count()) play.app.seed = playSeed;
   if (driveSeedOpt->count()) drive.seed = driveSeed;
+  if (*simCmd) return RunSimulate(sim);
   if (*driveCmd) return RunDriver(drive);
   if (*formatCmd) return RunFormat(value, round);
   if (*remindersCmd) return RunReminders(remindersDir);

@@ -35,6 +35,7 @@ void Collect3D::CollectCoins() {
   m_Collected = true;
   if (CollectionManager::instance)
     CollectionManager::instance->SetCoinsFromHere(transform().position(), TotalCoins);
+  CollectionManager::Earned("eggs", TotalCoins, 0);
   Unstore();
   if (OnCollectCoins) OnCollectCoins();
   world().Destroy(&gameObject());
@@ -45,6 +46,7 @@ void Collect3D::CollectGems() {
   m_Collected = true;
   if (CollectionManager::instance)
     CollectionManager::instance->SetGemsFromHere(transform().position(), TotalGems);
+  CollectionManager::Earned("crystals", 0, TotalGems);
   Unstore();
   if (OnCollectCoins) OnCollectCoins();
   world().Destroy(&gameObject());
@@ -62,6 +64,7 @@ void Collect3D::CollectChest() {
     CollectionManager::instance->SetCoinsFromHere(from, TotalCoins);
     CollectionManager::instance->SetGemsFromHere(from, TotalGems);
   }
+  CollectionManager::Earned("chest", TotalCoins, TotalGems);
   if (OnCollectCoins) {
     auto action = OnCollectCoins;
     engine::Delay(world(), kChestPanelDelay, [action] { action(); });

@@ -100,6 +100,13 @@ class CollectionManager : public engine::Component {
                                            bool lumpAtCap = false);
   static engine::Routine CountGemsRoutine(std::shared_ptr<PendingReward> r);
 
+  // ---- earnings by source, for balance tools; the game itself never listens ----
+  // Told as a reward is earned, before it is counted in: "eggs", "crystals", "home", "mills", "chest".
+  static inline std::function<void(const char* source, int32_t coins, int32_t gems)> EarningsListener;
+  static void Earned(const char* source, int32_t coins, int32_t gems) {
+    if (EarningsListener) EarningsListener(source, coins, gems);
+  }
+
   // ---- engine entry points ----
   void OnCreate() override;
   void OnStart() override;  // start-up refresh: waits for START, rewrites both balances

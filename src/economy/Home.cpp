@@ -80,6 +80,7 @@ void Home::GetCoin(int32_t amount) { StartRoutine(_GetCoins(amount)); }
 
 engine::Routine Home::_GetCoins(int32_t amount) {
   if (!CollectionManager::instance) co_return;
+  CollectionManager::Earned("home", amount, 0);
   auto owed = CollectionManager::instance->BeginCounting(amount, 0);
   co_await CollectionManager::CountCoinsRoutine(owed, kSingleStepCap);
 }

@@ -121,6 +121,7 @@ void TrainIndicator::PayWaitingCycle() {
     from = t.childCount() > 0 ? t.child(0)->position() : t.position();
   }
   CollectionManager::instance->SetCoinsFromScreenPoint(from, CoinsArchive);
+  CollectionManager::Earned("mills", CoinsArchive, 0);
 }
 
 void TrainIndicator::OnCollect() {
@@ -134,6 +135,7 @@ engine::Routine TrainIndicator::GetCoins() {
   m_CycleDone = false;
   m_Counting = true;
   world().audio().Play(engine::Sound::CycleCollect);
+  CollectionManager::Earned("mills", CoinsArchive, 0);
   auto owed = CollectionManager::instance->BeginCounting(CoinsArchive, 0);
   co_await CollectionManager::CountCoinsRoutine(owed, kSingleStepCap);
   m_Counting = false;

@@ -1,0 +1,547 @@
+#include "app/Simulate.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "board/LevelFile.h"
+#include "economy/Collect3D.h"
+#include "engine/World.h"
+
+using nlohmann::json;
+
+namespace {
+
+bool ParseUntil(const std::string& until, double* seconds) {
+  if (until == "win") return false;
+  *seconds = std::stod(until);
+  return true;
+}
+
+std::string Fixed(double v, int digits = 1) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+}  // namespace
+
+// ---- playing ----
+
+namespace {
+std::ostream* trace = nullptr;
+
+std::string Describe(const SimAction& a) {
+  switch (a.kind) {
+    case SimAction::Kind::Wait: return "wait";
+    case SimAction::Kind::Click: return "click " + a.button;
+    case SimAction::Kind::Tap: return "tap (" + Fixed(a.world.x) + ", " + Fixed(a.world.z) + ")";
+    case SimAction::Kind::Drag:
+      return "drag cell " + std::to_string(a.from) + " to " + std::to_string(a.to) +
+             (a.toward >= 0 ? " toward " + std::to_string(a.toward) : "");
+  }
+  return "?";
+}
+}  // namespace
+
+void BotPlay(SimGame& game, Strategy& strategy, double until, bool stopAtWin, const std::function<void(double)>& tick) {
+  double nextLook = game.time();
+  double nextTick = game.time() + 10.0;
+  std::optional<double> winSeen;
+  while (game.running() && game.time() + 1e-6 < until) {
+    if (stopAtWin && game.won()) {
+      if (game.winPanel()) break;
+      if (!winSeen) winSeen = game.time();
+      if (game.time() > *winSeen + 30.0) break;  // a chest that never opens ends the run too
+    }
+    if (game.time() + 1e-9 >= nextLook) {
+      for (int i = 0; i < kGesturesPerLook && game.running(); ++i) {
+        const SimView v = game.Look();
+        const SimAction a = strategy.Decide(v);
+        if (a.kind == SimAction::Kind::Wait) break;
+        const bool took = game.Perform(a);
+        if (trace) *trace << Fixed(v.time, 2) << " s " << strategy.Name() << " (" << v.coins << " coins, " << v.gems
+                          << " gems, " << v.knightCount << " knights): " << Describe(a) << (took ? "" : ": no effect")
+                          << '\n';
+        if (!took) break;
+      }
+      nextLook = game.time() + kThinkEverySeconds;
+    }
+    game.Step();
+    if (tick && game.time() >= nextTick) {
+      tick(game.time());
+      nextTick += 10.0;
+    }
+  }
+}
+
+SimRun PlayRun(const std::string& levelPath, const std::string& strategyName, uint64_t seed, const std::string& until,
+               const std::function<void(double)>& tick) {
+  auto strategy = MakeStrategy(strategyName);
+  if (!strategy) throw std::invalid_argument("no strategy named \"" + strategyName + "\"");
+  SimRun run;
+  run.strategy = strategyName;
+  run.seed = seed;
+  double seconds = kWinCapSeconds;
+  run.untilWin = !ParseUntil(until, &seconds);
+  run.until = seconds;
+  AppOptions o;
+  o.levelPath = levelPath;
+  o.seed = seed;
+  const auto t0 = std::chrono::steady_clock::now();
+  SimGame game(o);
+  // about a few thousand rows for any length of play
+  game.SetSampleEvery(std::max(1.0, std::ceil(seconds / 3600.0)));
+  game.Launch();
+  BotPlay(game, *strategy, seconds, run.untilWin, tick);
+  run.timeToWin = game.winTime();
+  run.events = game.events();
+  run.samples = game.samples();
+  run.totals = game.totals();
+  if (!run.samples.empty()) run.last = run.samples.back();
+  run.gameSeconds = game.time();
+  run.frames = game.frames();
+  game.Quit();
+  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return run;
+}
+
+// ---- offline against live ----
+
+namespace {
+
+SimSnapshot Snap(SimGame& game) {
+  SimSnapshot s;
+  s.time = game.time();
+  if (!game.running()) return s;
+  const SimView v = game.Look();
+  s.coins = v.coins;
+  s.gems = v.gems;
+  s.coinsCounting = game.PendingCoins();
+  game.app().world().ForEachObjectOfType<Collect3D>([&](Collect3D* p) {
+    if (p->Collected() || p->ObjectType == CHEST) return;
+    s.pileCoins += p->ObjectType == COINS ? p->TotalCoins : 0;
+    s.pileGems += p->ObjectType == GEMS ? p->TotalGems : 0;
+  });
+  s.knights = v.knightCount;
+  s.knightCost = v.knightCost;
+  s.homeUpgradeCost = v.homeUpgradeCost;
+  s.targets = game.Targets();
+  return s;
+}
+
+const SimTargetState* Find(const SimSnapshot& s, const std::string& kind, int cell) {
+  for (const auto& t : s.targets)
+    if (t.kind == kind && t.cell == cell) return &t;
+  return nullptr;
+}
+
+// Work done on a target between two moments; "beaten" when it is gone.
+double WorkDone(const SimTargetState& before, const SimTargetState* after) {
+  if (!after) return before.health;  // all that was left
+  return before.health - after->health;
+}
+
+void Explain(OfflineCheck& c, const LevelFile& level) {
+  const double n = c.seconds;
+  auto& f = c.findings;
+  auto powersNextTo = [&](const SimView::Target& t) {
+    std::vector<int> powers;
+    for (const auto& k : c.knights) {
+      if (k.cell < 0) continue;
+      const auto& nb = level.cells[static_cast<size_t>(k.cell)].neighbours;
+      for (int cell : t.cells)
+        if (std::find(nb.begin(), nb.end(), cell) != nb.end()) {
+          powers.push_back(k.power);
+          break;
+        }
+    }
+    return powers;
+  };
+  const int liveCoins = (c.handsOff.coins + int(c.handsOff.coinsCounting)) - (c.before.coins + int(c.before.coinsCounting));
+  const int offCoins = (c.offline.coins + int(c.offline.coinsCounting)) - (c.before.coins + int(c.before.coinsCounting));
+  f.push_back("Coins: left open and untouched for " + Fixed(n, 0) + " s the board earned " + std::to_string(liveCoins) +
+              " coins (the home pays its yield every second or so, automated mills pay their cycles); closed it earned " +
+              std::to_string(offCoins) + ": offline progress pays no home and no mill, only work on eggs and locked mills.");
+  for (const auto& t : c.targets) {
+    const std::string kind = TargetKindName(t.kind);
+    const SimTargetState* b = Find(c.before, kind, t.cell);
+    if (!b) continue;
+    const auto powers = powersNextTo(t);
+    const SimTargetState* live = Find(c.handsOff, kind, t.cell);
+    const SimTargetState* off = Find(c.offline, kind, t.cell);
+    const double dl = WorkDone(*b, live), dof = WorkDone(*b, off);
+    std::string who;
+    for (int p : powers) who += (who.empty() ? "" : ", ") + std::to_string(p);
+    if (powers.empty()) who = "none";
+    const std::string where = kind + " on cell " + std::to_string(t.cell) + " (defend " + std::to_string(t.defend) +
+                              ", knights of power " + who + " next to it)";
+    auto text = [](const SimTargetState* after, double done) {
+      if (!after) return std::string("beaten");
+      if (done < 0) return "undone: " + Fixed(-done) + " points of health back";
+      return Fixed(done) + " points of work";
+    };
+    const std::string liveText = text(live, dl), offText = text(off, dof);
+    switch (t.kind) {
+      case TargetKind::Egg: {
+        if (powers.empty()) break;
+        f.push_back("The " + where + ": live " + liveText + ", offline " + offText +
+                    ". Offline counts 10 × power ÷ defend per second of absence, from the first knight only; live play "
+                    "deals the same rate from one knight (the last that started), so the two agree but for the first "
+                    "knight's power and the hatch.");
+        break;
+      }
+      case TargetKind::Mill: {
+        if (powers.empty()) break;
+        int sum = 0;
+        for (int p : powers) sum += p;
+        f.push_back("The " + where + ": live " + liveText + ", offline " + offText +
+                    ". Offline every knight next to a mill cell adds 10 × power ÷ defend per second (" + Fixed(10.0 * sum / std::max(t.defend, 1) * n, 0) +
+                    " for these knights), live only one knight works, at 2 × power ÷ defend: offline builds a mill at least 5 times as fast.");
+        break;
+      }
+      case TargetKind::Crystal:
+      case TargetKind::Gate: {
+        if (powers.empty() && dl <= 0) break;
+        f.push_back("The " + where + ": live " + liveText + ", offline " + offText +
+                    ". Crystals and the dragon get no offline work, and every load starts them whole again, so the "
+                    "damage done before closing is lost too.");
+        break;
+      }
+    }
+  }
+  if (c.offline.knightCost != c.before.knightCost)
+    f.push_back("Prices: the next knight cost " + std::to_string(c.before.knightCost) + " before closing and " +
+                std::to_string(c.offline.knightCost) + " after reopening; the home upgrade " +
+                std::to_string(c.before.homeUpgradeCost) + " and " + std::to_string(c.offline.homeUpgradeCost) +
+                ". Prices and yields start again from the level's values at every start, and the mill panels come back "
+                "unactivated and unautomated.");
+}
+
+SimSnapshot PlayTo(SimGame& game, Strategy& s, double t) {
+  game.Launch();
+  BotPlay(game, s, t, false);
+  return Snap(game);
+}
+
+}  // namespace
+
+OfflineCheck CheckOffline(const std::string& levelPath, const std::string& strategyName, uint64_t seed, double after,
+                          double seconds) {
+  OfflineCheck c;
+  c.strategy = strategyName;
+  c.seed = seed;
+  c.after = after;
+  c.seconds = seconds;
+  AppOptions o;
+  o.levelPath = levelPath;
+  o.seed = seed;
+  LevelFile level;
+  {  // live, hands off: the phone lies on the table with the game open
+    SimGame game(o);
+    auto s = MakeStrategy(strategyName);
+    c.before = PlayTo(game, *s, after);
+    const SimView v = game.Look();
+    c.knights = v.knights;
+    c.targets = v.targets;
+    level = game.app().level();
+    game.Run(seconds);
+    c.handsOff = Snap(game);
+  }
+  {  // live, played on by the same bot
+    SimGame game(o);
+    auto s = MakeStrategy(strategyName);
+    PlayTo(game, *s, after);
+    BotPlay(game, *s, after + seconds, false);
+    c.played = Snap(game);
+  }
+  {  // closed: the same board quit, the clock moved on, the game opened again
+    SimGame game(o);
+    auto s = MakeStrategy(strategyName);
+    PlayTo(game, *s, after);
+    game.Quit();
+    game.AdvanceClock(seconds);
+    game.Launch();
+    c.offline = Snap(game);
+    c.offline.time = after + seconds;
+  }
+  Explain(c, level);
+  return c;
+}
+
+// ---- the files ----
+
+namespace {
+
+json EventsJson(const SimRun& r, const std::string& kind) {
+  json out = json::array();
+  for (const auto& e : r.events) {
+    if (e.kind != kind) continue;
+    json j{{"time", e.time}};
+    if (kind == "egg") j.update({{"cell", e.cell}, {"coins", e.amount}});
+    if (kind == "crystal") j.update({{"cell", e.cell}, {"gems", e.amount}});
+    if (kind == "mill") j["mill"] = e.cell;
+    if (kind == "merge") j["power"] = e.cell;
+    out.push_back(j);
+  }
+  return out;
+}
+
+json OptTime(const std::optional<double>& t) { return t ? json(*t) : json(nullptr); }
+
+std::optional<double> First(const SimRun& r, const std::string& kind) {
+  for (const auto& e : r.events)
+    if (e.kind == kind) return e.time;
+  return std::nullopt;
+}
+
+json SnapshotJson(const SimSnapshot& s) {
+  json targets = json::array();
+  for (const auto& t : s.targets) targets.push_back({{"kind", t.kind}, {"cell", t.cell}, {"health", t.health}});
+  return {{"time", s.time},          {"coins", s.coins},         {"gems", s.gems},
+          {"coinsCounting", s.coinsCounting}, {"pileCoins", s.pileCoins}, {"pileGems", s.pileGems},
+          {"knights", s.knights},    {"knightCost", s.knightCost}, {"homeUpgradeCost", s.homeUpgradeCost},
+          {"targets", targets}};
+}
+
+}  // namespace
+
+double WaitingSeconds(const SimRun& r) {
+  double w = 0;
+  for (size_t i = 0; i + 1 < r.samples.size(); ++i)
+    if (r.samples[i].nothingAffordable) w += r.samples[i + 1].time - r.samples[i].time;
+  return w;
+}
+
+json SummaryJson(const std::string& levelPath, const std::vector<SimRun>& runs, const OfflineCheck* offline) {
+  json out;
+  out["level"] = levelPath;
+  json list = json::array();
+  for (const auto& r : runs) {
+    json earned, gems, spent;
+    for (int k = 0; k < kEarnSources; ++k) {
+      earned[EarnSourceName(static_cast<EarnSource>(k))] = r.totals.coins[k];
+      gems[EarnSourceName(static_cast<EarnSource>(k))] = r.totals.gems[k];
+    }
+    spent = {{"knights", r.totals.spentKnights}, {"home", r.totals.spentHome}, {"mills", r.totals.spentMills},
+             {"gemsOnAutomation", r.totals.spentGems}};
+    list.push_back({{"strategy", r.strategy},
+                    {"seed", r.seed},
+                    {"until", r.untilWin ? json("win") : json(r.until)},
+                    {"timeToWin", OptTime(r.timeToWin)},
+                    {"timeToFirstMerge", OptTime(First(r, "merge"))},
+                    {"eggsBeaten", EventsJson(r, "egg")},
+                    {"crystalsMined", EventsJson(r, "crystal")},
+                    {"millsUnlocked", EventsJson(r, "mill")},
+                    {"dragonDeath", OptTime(First(r, "dragon"))},
+                    {"win", OptTime(r.timeToWin)},
+                    {"chestOpened", OptTime(First(r, "chest"))},
+                    {"winPanel", OptTime(First(r, "panel"))},
+                    {"merges", EventsJson(r, "merge").size()},
+                    {"coinsEarnedBySource", earned},
+                    {"gemsEarnedBySource", gems},
+                    {"spent", spent},
+                    {"bought", {{"knights", r.totals.knightsBought}, {"homeUpgrades", r.totals.homeUpgrades},
+                                {"millUpgrades", r.totals.millUpgrades}, {"automations", r.totals.automations}}},
+                    {"waitingWithNothingAffordable", WaitingSeconds(r)},
+                    {"end", {{"time", r.gameSeconds}, {"coins", r.last.coins}, {"gems", r.last.gems},
+                             {"knights", r.last.knights}, {"highestPower", r.last.highestPower},
+                             {"targetsLeft", r.last.targetsLeft}}},
+                    {"frames", r.frames}});
+  }
+  out["runs"] = list;
+  // per strategy over its seeds
+  json per = json::object();
+  for (const auto& r : runs) {
+    json& s = per[r.strategy];
+    if (s.is_null()) s = {{"runs", 0}, {"wins", 0}, {"timesToWin", json::array()}};
+    s["runs"] = s["runs"].get<int>() + 1;
+    if (r.timeToWin) {
+      s["wins"] = s["wins"].get<int>() + 1;
+      s["timesToWin"].push_back(*r.timeToWin);
+    }
+  }
+  for (auto& [name, s] : per.items()) {
+    const auto times = s["timesToWin"].get<std::vector<double>>();
+    if (times.empty()) continue;
+    double sum = 0;
+    for (double t : times) sum += t;
+    s["meanTimeToWin"] = sum / times.size();
+    s["minTimeToWin"] = *std::min_element(times.begin(), times.end());
+    s["maxTimeToWin"] = *std::max_element(times.begin(), times.end());
+  }
+  out["strategies"] = per;
+  if (offline) {
+    out["offlineCheck"] = {{"strategy", offline->strategy},   {"seed", offline->seed},
+                           {"closedAfter", offline->after},    {"closedFor", offline->seconds},
+                           {"beforeClosing", SnapshotJson(offline->before)},
+                           {"liveHandsOff", SnapshotJson(offline->handsOff)},
+                           {"livePlayed", SnapshotJson(offline->played)},
+                           {"offline", SnapshotJson(offline->offline)},
+                           {"findings", offline->findings}};
+  }
+  return out;
+}
+
+std::string TimelineCsv(const std::vector<SimRun>& runs) {
+  std::ostringstream o;
+  o << "strategy,seed,time,coins,gems,knights,highest_power,targets_left,income_per_minute,nothing_affordable\n";
+  for (const auto& r : runs)
+    for (const auto& s : r.samples)
+      o << r.strategy << ',' << r.seed << ',' << Fixed(s.time, 2) << ',' << s.coins << ',' << s.gems << ','
+        << s.knights << ',' << s.highestPower << ',' << s.targetsLeft << ',' << Fixed(s.incomePerMinute, 1) << ','
+        << (s.nothingAffordable ? 1 : 0) << '\n';
+  return o.str();
+}
+
+// ---- the command ----
+
+namespace {
+
+class ProgressBar {
+ public:
+  explicit ProgressBar(double total) : total_(std::max(total, 1.0)), tty_(isatty(2)) {}
+  void Show(double done, const std::string& what) {
+    if (!tty_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(40) && done < total_) return;
+    last_ = now;
+    const double f = std::clamp(done / total_, 0.0, 1.0);
+    const int width = 30, filled = static_cast<int>(f * width);
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar += std::string(static_cast<size_t>(width - filled), '-');
+    std::fprintf(stderr, "\r[%s] %3d%%  %-40s", bar.c_str(), static_cast<int>(f * 100), what.c_str());
+    std::fflush(stderr);
+  }
+  void Done() {
+    if (tty_) std::fprintf(stderr, "\r%*s\r", 80, "");
+  }
+
+ private:
+  double total_;
+  bool tty_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+bool WriteFile(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::binary);
+  f << text;
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
+int RunSimulate(const SimulateOptions& options) {
+  std::vector<std::string> names = options.strategies;
+  if (names.empty() || (names.size() == 1 && names[0] == "all")) names = StrategyNames();
+  for (const auto& n : names)
+    if (!MakeStrategy(n)) {
+      std::string known;
+      for (const auto& k : StrategyNames()) known += (known.empty() ? "" : ", ") + k;
+      std::cerr << "cellkeep simulate: no strategy named \"" << n << "\" (known: " << known << ")\n";
+      return 2;
+    }
+  double untilSeconds = kWinCapSeconds;
+  if (options.until != "win") {
+    char* end = nullptr;
+    untilSeconds = std::strtod(options.until.c_str(), &end);
+    if (options.until.empty() || *end != '\0' || !(untilSeconds > 0) || untilSeconds > 1e7) {
+      std::cerr << "cellkeep simulate: --until takes \"win\" or a number of game seconds (up to 10000000)\n";
+      return 2;
+    }
+  }
+  if (options.runs < 1 || options.runs > 10000) {
+    std::cerr << "cellkeep simulate: --runs must lie between 1 and 10000\n";
+    return 2;
+  }
+  const std::string level = options.levelPath.empty() ? DefaultLevelPath() : options.levelPath;
+  trace = options.trace ? &std::cerr : nullptr;
+  try {
+    LoadLevelFile(level);
+  } catch (const LevelError& e) {
+    std::cerr << "cellkeep simulate: level refused: " << e.what() << '\n';
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options.out, ec);
+  if (ec) {
+    std::cerr << "cellkeep simulate: cannot make the folder " << options.out << ": " << ec.message() << '\n';
+    return 2;
+  }
+
+  const auto t0 = std::chrono::steady_clock::now();
+  const bool offlineWanted = options.offlineSeconds > 0;
+  ProgressBar bar(double(names.size()) * options.runs * untilSeconds +
+                  (offlineWanted ? 3 * (options.offlineAfter + options.offlineSeconds) : 0));
+  double done = 0;
+  std::vector<SimRun> runs;
+  for (const auto& name : names)
+    for (int k = 0; k < options.runs; ++k) {
+      const uint64_t seed = options.seed + static_cast<uint64_t>(k);
+      const std::string what = name + " seed " + std::to_string(seed);
+      bar.Show(done, what);
+      runs.push_back(PlayRun(level, name, seed, options.until, [&](double t) { bar.Show(done + t, what); }));
+      done += untilSeconds;
+    }
+  std::optional<OfflineCheck> offline;
+  if (offlineWanted) {
+    bar.Show(done, "offline check");
+    // the first bot that plays, closed while its knights are at work
+    std::string who = names.front();
+    for (const auto& n : names)
+      if (n != "idle") {
+        who = n;
+        break;
+      }
+    offline = CheckOffline(level, who, options.seed, options.offlineAfter, options.offlineSeconds);
+  }
+  bar.Show(1e300, "writing the report");
+  const OfflineCheck* off = offline ? &*offline : nullptr;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  bool ok = WriteFile(options.out / "timeline.csv", TimelineCsv(runs));
+  ok = WriteFile(options.out / "summary.json", SummaryJson(level, runs, off).dump(2) + "\n") && ok;
+  ok = WriteFile(options.out / "report.html", ReportHtml(level, runs, off)) && ok;
+  bar.Done();
+  if (!ok) {
+    std::cerr << "cellkeep simulate: could not write the files in " << options.out << '\n';
+    return 1;
+  }
+
+  // one line: each strategy's time to win
+  double gameSeconds = 0;
+  for (const auto& r : runs) gameSeconds += r.gameSeconds;
+  std::ostringstream line;
+  line << std::filesystem::path(level).filename().string() << ":";
+  for (const auto& name : names) {
+    std::vector<double> times;
+    int count = 0;
+    for (const auto& r : runs)
+      if (r.strategy == name) {
+        ++count;
+        if (r.timeToWin) times.push_back(*r.timeToWin);
+      }
+    line << ' ' << name << ' ';
+    if (times.empty()) {
+      line << "no win in " << Fixed(untilSeconds, 0) << " s;";
+      continue;
+    }
+    double sum = 0;
+    for (double t : times) sum += t;
+    line << "won in " << Fixed(sum / times.size()) << " s";
+    if (times.size() > 1 || count > 1)
+      line << " (" << times.size() << "/" << count << " runs, " << Fixed(*std::min_element(times.begin(), times.end()))
+           << "-" << Fixed(*std::max_element(times.begin(), times.end())) << ")";
+    line << ';';
+  }
+  line << " " << runs.size() << " runs, " << Fixed(gameSeconds / 3600.0, 2) << " game hours in " << Fixed(wall, 2)
+       << " s (" << Fixed(gameSeconds / std::max(wall, 1e-9), 0) << "x real time); report: "
+       << (options.out / "report.html").string();
+  std::cout << line.str() << std::endl;
+  return 0;
+}
