@@ -112,6 +112,10 @@ int64_t SimGame::PendingCoins() const {
   return CollectionManager::instance ? CollectionManager::instance->PendingCoins() : 0;
 }
 
+int64_t SimGame::PendingGems() const {
+  return CollectionManager::instance ? CollectionManager::instance->PendingGems() : 0;
+}
+
 // ---- frames ----
 
 // The same input the driver feeds: pointer position, and presses / releases as edges.

@@ -92,6 +92,7 @@ class SimGame {
   int Coins() const;
   int Gems() const;
   int64_t PendingCoins() const;  // earned, still being counted in
+  int64_t PendingGems() const;
 
  private:
   void Watch();          // after every frame: events, samples
