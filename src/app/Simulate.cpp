@@ -168,7 +168,7 @@ void Explain(OfflineCheck& c, const LevelFile& level) {
   const int offCoins = (c.offline.coins + int(c.offline.coinsCounting)) - (c.before.coins + int(c.before.coinsCounting));
   f.push_back("Coins: left open and untouched for " + Fixed(n, 0) + " s the board earned " + std::to_string(liveCoins) +
               " coins (the home pays its yield every second or so, automated mills pay their cycles); closed it earned " +
-              std::to_string(offCoins) + ": offline progress pays no home and no mill, only work on eggs and locked mills.");
+              std::to_string(offCoins) + (offCoins == 0 ? ": offline progress pays no home and no mill, only work on eggs and locked mills." : "."));
   for (const auto& t : c.targets) {
     const std::string kind = TargetKindName(t.kind);
     const SimTargetState* b = Find(c.before, kind, t.cell);
@@ -199,29 +199,41 @@ void Explain(OfflineCheck& c, const LevelFile& level) {
       }
       case TargetKind::Mill: {
         if (powers.empty()) break;
+        // offline work comes only from knights beside the centre cell, the one with a defend power
         int sum = 0;
-        for (int p : powers) sum += p;
+        for (const auto& k : c.knights) {
+          if (k.cell < 0) continue;
+          const auto& nb = level.cells[static_cast<size_t>(k.cell)].neighbours;
+          if (std::find(nb.begin(), nb.end(), t.cell) != nb.end()) sum += k.power;
+        }
         f.push_back("The " + where + ": live " + liveText + ", offline " + offText +
-                    ". Offline every knight next to a mill cell adds 10 × power ÷ defend per second (" + Fixed(10.0 * sum / std::max(t.defend, 1) * n, 0) +
-                    " for these knights), live only one knight works, at 2 × power ÷ defend: offline builds a mill at least 5 times as fast.");
+                    ". Offline every knight beside the mill's centre cell (cell " + std::to_string(t.cell) +
+                    ") adds 10 × power ÷ defend per second, " + Fixed(10.0 * sum / std::max(t.defend, 1) * n, 0) +
+                    " points here; live play lets one knight work, at 2 × power ÷ defend: offline builds a mill "
+                    "five times as fast per knight, and knights beside its other cells add nothing offline.");
         break;
       }
       case TargetKind::Crystal:
       case TargetKind::Gate: {
         if (powers.empty() && dl <= 0) break;
+        const bool lost = off && off->health > b->health + 0.01f;
         f.push_back("The " + where + ": live " + liveText + ", offline " + offText +
-                    ". Crystals and the dragon get no offline work, and every load starts them whole again, so the "
-                    "damage done before closing is lost too.");
+                    ". Crystals and the dragon get no offline work" +
+                    (lost ? std::string(", and the load starts them whole again: the damage done before closing is lost.")
+                          : std::string("; the damage done before closing is kept.")));
         break;
       }
     }
   }
-  if (c.offline.knightCost != c.before.knightCost)
+  if (c.offline.knightCost != c.before.knightCost || c.offline.homeUpgradeCost != c.before.homeUpgradeCost)
     f.push_back("Prices: the next knight cost " + std::to_string(c.before.knightCost) + " before closing and " +
                 std::to_string(c.offline.knightCost) + " after reopening; the home upgrade " +
                 std::to_string(c.before.homeUpgradeCost) + " and " + std::to_string(c.offline.homeUpgradeCost) +
-                ". Prices and yields start again from the level's values at every start, and the mill panels come back "
-                "unactivated and unautomated.");
+                ": a restart puts the prices back to the level's values.");
+  else
+    f.push_back("Prices: the next knight costs " + std::to_string(c.offline.knightCost) + " and the home upgrade " +
+                std::to_string(c.offline.homeUpgradeCost) + " before closing and after reopening alike: a restart "
+                "keeps what was bought.");
 }
 
 SimSnapshot PlayTo(SimGame& game, Strategy& s, double t) {

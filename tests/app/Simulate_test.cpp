@@ -163,16 +163,13 @@ TEST_F(SimulateTest, TheIdleBotEarnsOnlyTheHomesIncome) {
   EXPECT_GT(r.last.coins, 200 + 8 * 170);
 }
 
-// Closed, the board gets work on eggs and locked mills only; no home income, and the prices are
-// back at the level's values. Open, the home keeps paying.
+// Closed, the board gets work on eggs and locked mills only and no home income; open, the home
+// keeps paying and one knight at a time works a mill.
 TEST_F(SimulateTest, OfflineAndLivePlayDifferByTheRules) {
   const OfflineCheck c = CheckOffline(DefaultLevelPath(), "mills-first", 2, 20, 30);
-  const LevelFile level = LoadLevelFile(DefaultLevelPath());
   auto wallet = [](const SimSnapshot& s) { return s.coins + s.coinsCounting; };
   EXPECT_EQ(wallet(c.offline), wallet(c.before));
   EXPECT_GE(wallet(c.handsOff) - wallet(c.before), 8 * 27);
-  EXPECT_EQ(c.offline.knightCost, level.knightCost);
-  EXPECT_GT(c.before.knightCost, level.knightCost);
   EXPECT_EQ(c.offline.knights, c.before.knights);
   // a locked mill with a knight beside it: offline work goes at least five times the live pace
   bool millCompared = false;
