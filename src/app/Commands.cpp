@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Driver.h"
+#include "engine/FloatText.h"
 #include "engine/PrefsStore.h"
 #include "services/LocalNotificationService.h"
 #include "ui/NiceCurrency.h"
@@ -22,7 +23,7 @@ int RunDriver(const AppOptions& options) {
 int RunFormat(const std::string& value, std::optional<int> round) {
   double v = 0;
   const char* end = value.data() + value.size();
-  auto [ptr, ec] = std::from_chars(value.data(), end, v);
+  auto [ptr, ec] = engine::ParseNumber(value.data(), end, v);
   if (ec != std::errc() || ptr != end) {
     std::cerr << "cellkeep format: \"" << value << "\" is not a number\n";
     return 2;

@@ -63,11 +63,33 @@ constexpr int64_t kMaxFramesPerCommand = 100'000'000;
 }  // namespace
 
 Driver::Driver(AppOptions options) : options_(std::move(options)) {
-  app_ = std::make_unique<Application>(options_);
+  owned_ = std::make_unique<Application>(options_);
+  app_ = owned_.get();
 }
 
+Driver::Driver(Application& live, ToClient toClient)
+    : options_(live.options()), app_(&live), live_(true), toClient_(std::move(toClient)) {}
+
 Driver::~Driver() {
-  if (app_ && app_->running()) app_->Quit();
+  if (owned_ && owned_->running()) owned_->Quit();
+}
+
+bool Driver::FeedLive(engine::Input& input) {
+  if (liveQueue_.empty() && !held_ && !pendingBack_) return false;
+  input.pressed = input.released = false;
+  if (!liveQueue_.empty()) {
+    const LiveChange c = liveQueue_.front();
+    liveQueue_.pop_front();
+    pointer_ = c.at;
+    if (c.down && !held_) input.pressed = true;
+    if (!c.down && held_) input.released = true;
+    held_ = c.down;
+  }
+  input.pointer = pointer_;
+  input.held = held_;
+  input.back = pendingBack_;
+  pendingBack_ = false;
+  return true;
 }
 
 json Driver::Handle(const std::string& line) {
@@ -109,6 +131,8 @@ json Driver::Dispatch(const json& cmd) {
   const json& name = Field(cmd, "cmd");
   if (!name.is_string()) throw DriverError("\"cmd\" must be a string");
   const std::string c = name.get<std::string>();
+  if (live_ && (c == "launch" || c == "quit" || c == "frames" || c == "run"))
+    throw DriverError("\"" + c + "\" is not available here: the page runs the game in real time");
   if (c == "launch") return Launch(cmd);
   if (c == "quit") {
     RequireRunning();
@@ -129,7 +153,7 @@ json Driver::Dispatch(const json& cmd) {
   if (c == "back") {
     RequireRunning();
     pendingBack_ = true;
-    StepFrame();
+    if (!live_) StepFrame();
     return Ok();
   }
   if (c == "state") {
@@ -140,6 +164,7 @@ json Driver::Dispatch(const json& cmd) {
   if (c == "log") return Ok({{"lines", app_->TakeLog()}});
   if (c == "events") return Ok({{"events", TakeServiceEvents()}});
   if (c == "ads") return Ads(cmd);
+  if (c == "locate") return Locate(cmd);
   throw DriverError("unknown command \"" + c + "\"");
 }
 
@@ -246,6 +271,16 @@ json Driver::Pointer(const json& cmd, bool tap) {
     down = cmd["down"].get<bool>();
   }
   const glm::vec2 p = ResolvePoint(cmd);
+  if (live_) {
+    // the page's own frames carry the changes, one a frame
+    if (tap) {
+      liveQueue_.push_back({p, true});
+      liveQueue_.push_back({p, false});
+    } else {
+      liveQueue_.push_back({p, down.value_or(liveQueue_.empty() ? held_ : liveQueue_.back().down)});
+    }
+    return Ok({{"screen", {p.x, p.y}}});
+  }
   pointer_ = p;
   if (tap) {
     // press in one frame, release in the next
@@ -319,6 +354,49 @@ json Driver::Prefs(const json& cmd) {
   json list = json::array();
   for (const auto& [k, v] : all) list.push_back(entry(k, v));
   return Ok({{"prefs", list}});
+}
+
+json Driver::Locate(const json& cmd) {
+  RequireRunning();
+  const int given = cmd.contains("button") + cmd.contains("world") + cmd.contains("cell");
+  if (given != 1) throw DriverError("give exactly one of \"button\", \"cell\" or \"world\"");
+  const glm::vec2 screen(app_->world().screenSize());
+  auto onScreen = [&](glm::vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y; };
+  glm::vec2 at, lo, hi;
+  bool visible;
+  if (cmd.contains("button")) {
+    const json& b = cmd["button"];
+    if (!b.is_string() || b.get<std::string>().empty()) throw DriverError("\"button\" must be a control's name");
+    engine::Button* button = FindButton(app_->world(), b.get<std::string>());
+    if (!button) throw DriverError("no control named \"" + b.get<std::string>() + "\" in the scene");
+    engine::RectUI* rect = button->gameObject().GetComponent<engine::RectUI>();
+    if (!rect) throw DriverError("the control \"" + b.get<std::string>() + "\" has no screen rect");
+    const engine::ScreenRect r = rect->screenRect();
+    lo = r.min;
+    hi = r.min + r.size;
+    at = (lo + hi) * 0.5f;
+    visible = button->gameObject().activeInHierarchy() && onScreen(at);
+  } else {
+    engine::Camera* cam = app_->world().mainCamera();
+    if (!cam) throw DriverError("the scene has no main camera");
+    glm::vec3 world;
+    if (cmd.contains("world")) {
+      world = Vec(cmd["world"], "world", 3);
+    } else {
+      const auto& cells = app_->level().cells;
+      const int64_t k = IntField(cmd["cell"], "cell", 0, static_cast<int64_t>(cells.size()) - 1);
+      world = CellWorldPosition(*app_, static_cast<int>(k));
+    }
+    const glm::vec3 s = cam->WorldToScreenPoint(world);
+    at = lo = hi = glm::vec2(s);
+    visible = s.z > 0 && onScreen(at);
+  }
+  json answer = Ok({{"screen", {at.x, at.y}}, {"rect", {lo.x, lo.y, hi.x, hi.y}}, {"visible", visible}});
+  if (toClient_) {
+    const glm::vec2 c = toClient_(at);
+    answer["client"] = {c.x, c.y};
+  }
+  return answer;
 }
 
 json Driver::Ads(const json& cmd) {

@@ -1,6 +1,8 @@
 #pragma once
 // The scripted driver: one JSON command per input line, one JSON answer per line, on the headless backend.
 // Commands and answers are documented in docs/driver.md.
+#include <deque>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,7 +14,16 @@
 class Driver {
  public:
   explicit Driver(AppOptions options);
+  // The driver on a game that runs in real time elsewhere (the web page): commands that step or
+  // restart it answer an error, pointer input waits for that game's next frames, and `locate`
+  // also answers the point in the page's (client) pixels.
+  using ToClient = std::function<glm::vec2(glm::vec2 screen)>;
+  Driver(Application& live, ToClient toClient);
   ~Driver();
+
+  // The live game's loop calls this before each frame with the input the device gave; the
+  // driver's queued pointer changes and back key replace it. True when the driver had input.
+  bool FeedLive(engine::Input& input);
 
   // Handles one input line and returns the answer (never throws).
   nlohmann::json Handle(const std::string& line);
@@ -29,13 +40,22 @@ class Driver {
   nlohmann::json Click(const nlohmann::json& cmd);
   nlohmann::json Prefs(const nlohmann::json& cmd);
   nlohmann::json Ads(const nlohmann::json& cmd);
+  nlohmann::json Locate(const nlohmann::json& cmd);
 
   void RequireRunning() const;
   void StepFrame();
   glm::vec2 ResolvePoint(const nlohmann::json& cmd);
 
   AppOptions options_;
-  std::unique_ptr<Application> app_;
+  std::unique_ptr<Application> owned_;
+  Application* app_ = nullptr;
+  bool live_ = false;
+  ToClient toClient_;
+  struct LiveChange {
+    glm::vec2 at;
+    bool down;
+  };
+  std::deque<LiveChange> liveQueue_;
   // pointer state the driver feeds into the next frame
   glm::vec2 pointer_{0.0f};
   bool held_ = false;

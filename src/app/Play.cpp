@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "app/Commands.h"
+#include "app/Driver.h"
 #include "app/GameScene.h"
 #include "engine/World.h"
 #include "platform/AdPlaceholder.h"
 #include "platform/EventPump.h"
+#include "platform/FrameLoop.h"
+#include "platform/Page.h"
 #include "platform/PngWriter.h"
 #include "platform/PointerFeed.h"
 #include "platform/Renderer.h"
@@ -25,7 +29,6 @@
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.1f;
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 std::filesystem::path FindFontDir() {
   std::vector<std::filesystem::path> candidates{std::filesystem::path(CELLKEEP_ASSET_DIR) / "fonts"};
@@ -59,7 +62,10 @@ int RunPlay(const PlayOptions& options) {
   appOptions.systemClock = true;
   appOptions.deviceSeed = true;
   std::unique_ptr<Application> app;
-  auto audio = std::make_shared<platform::SdlAudio>([&app](const std::string& line) {
+  // The audio outlives this function's stack in the web build: it finds the game through a holder.
+  auto current = std::make_shared<Application*>(nullptr);
+  auto audio = std::make_shared<platform::SdlAudio>([current](const std::string& line) {
+    Application* app = *current;
     if (app && app->running()) app->world().log().Log(line);
     else std::cerr << "cellkeep: " << line << '\n';
   });
@@ -87,76 +93,113 @@ int RunPlay(const PlayOptions& options) {
 
   app->Launch(kBootScene);
   audio->Start();  // without a device the game plays silent and Pump tries again
-  platform::EventPump events(*window);
-  platform::PointerFeed pointer;
-  engine::Input adInput;  // the pointer as the ad on screen sees it, kept between frames
-  const glm::vec2 screen(appOptions.screen);
-  bool background = false;
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
 
-  while (app->running()) {
-    const platform::WindowEvents ev = events.Poll(pointer, renderer->letterbox());
+  // Everything a frame needs lives here; in the web build the frames run after RunPlay's stack is gone.
+  struct Session {
+    std::unique_ptr<Application> app;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::Renderer> renderer;
+    std::unique_ptr<platform::EventPump> events;
+    std::shared_ptr<platform::SdlAudio> audio;
+    std::unique_ptr<Driver> driver;  // the page's driver (web build)
+    platform::PointerFeed pointer;
+    engine::Input adInput;  // the pointer as the ad on screen sees it, kept between frames
+    glm::vec2 screen{0};
+    bool background = false, backPending = false, screenshot = false;
+    double last = 0;
+    int result = 0;
+  };
+  auto s = std::make_shared<Session>();
+  *current = app.get();
+  s->app = std::move(app);
+  s->audio = audio;
+  s->window = std::move(window);
+  s->renderer = std::move(renderer);
+  s->events = std::make_unique<platform::EventPump>(*s->window);
+  s->screen = glm::vec2(appOptions.screen);
+  s->screenshot = screenshot;
+  s->last = platform::NowSeconds();
+
+  auto setBackground = [s](bool hidden) {
+    if (!s->app->running() || hidden == s->background) return;
+    s->background = hidden;
+    if (hidden) s->pointer.Cancel();
+    s->app->world().Pause(hidden);
+    if (!hidden) s->last = platform::NowSeconds();  // the hidden time is not one long frame
+  };
+  s->driver = std::make_unique<Driver>(*s->app, [s](glm::vec2 p) {
+    const platform::Letterbox& box = s->renderer->letterbox();
+    return platform::ScreenToClient(glm::vec2(box.offset) + p * box.scale, s->window->drawableSize());
+  });
+  platform::InstallPageHooks({
+      .visibility = setBackground,
+      .leave = [s] { if (s->app->running()) s->app->Quit(); },
+      .back = [s] { s->backPending = true; },
+      .drive = [s](const std::string& line) {
+        if (!s->app->running()) return std::string(R"({"ok": false, "error": "the game has ended"})");
+        return s->driver->Handle(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      },
+  });
+
+  platform::RunFrameLoop([s, setBackground, options]() -> bool {
+    Application& app = *s->app;
+    if (!app.running()) return false;
+    const platform::WindowEvents ev = s->events->Poll(s->pointer, s->renderer->letterbox());
     if (ev.quit) {
-      app->Quit();
-      break;
+      app.Quit();
+      return false;
     }
     // A screenshot run stays in the foreground whatever the window system says about focus.
-    if (ev.focus != 0 && !screenshot && (ev.focus < 0) != background) {
-      background = ev.focus < 0;
-      if (background) pointer.Cancel();
-      app->world().Pause(background);
-    }
-    audio->Pump();
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt = std::min(static_cast<float>((now - last) / ticks), kMaxFrameSeconds);
-    last = now;
+    if (ev.focus != 0 && !s->screenshot) setBackground(ev.focus < 0);
+    s->audio->Pump();
+    const double now = platform::NowSeconds();
+    const float dt = std::min(static_cast<float>(now - s->last), kMaxFrameSeconds);
+    s->last = now;
 
-    if (background) {
-      SDL_WaitEventTimeout(nullptr, 100);  // a phone would not run the game in the background
+    if (s->background) {
+      platform::IdleInBackground();
     } else {
-      engine::Input& input = app->world().input();
+      engine::Input& input = app.world().input();
       const platform::AdView ad = CurrentAd();
+      const bool back = ev.back || std::exchange(s->backPending, false);
       if (ad.showing) {
         // The ad has the pointer: the game sees it let go, the ad sees the taps.
-        if (ev.back) CloseAdScreen();  // the back key is the close control, as on a phone
-        const platform::AdTap tap = platform::FeedAd(pointer, adInput, input, ad, screen);
+        if (back) CloseAdScreen();  // the back key is the close control, as on a phone
+        const platform::AdTap tap = platform::FeedAd(s->pointer, s->adInput, input, ad, s->screen);
         if (tap == platform::AdTap::Close) CloseAdScreen();
         if (tap == platform::AdTap::Click) ClickAdScreen();
       } else {
-        pointer.Apply(input);
-        input.back = ev.back;
+        s->pointer.Apply(input);
+        input.back = back;
+        s->driver->FeedLive(input);  // a test's scripted touch, when it sent one
         // a press below the game's screen lands on the banner strip
         if (input.pressed && input.pointer.y < 0 && ad.banner) ClickAdBanner();
       }
-      app->Step(dt);
-      if (!app->running()) break;
+      app.Step(dt);
+      if (!app.running()) return false;
     }
 
-    const glm::ivec2 drawable = window->drawableSize();
+    const glm::ivec2 drawable = s->window->drawableSize();
     // The banner gets a strip of the window below the game, as a banner view below the game's view
     // would: it hides none of the game's controls.
     const platform::AdView shown = CurrentAd();
     platform::BottomStrip banner;
-    banner.pixels = platform::BannerStripPixels(shown, drawable, screen);
-    if (banner.pixels > 0) banner.paint = [&](platform::UiPainter& p) { platform::PaintBanner(p, renderer->stripSize()); };
-    renderer->Render(app->world(), drawable, [&](platform::UiPainter& p) { platform::PaintAd(p, shown, screen); }, banner);
-    if (screenshot && app->world().time() >= options.screenshotAfter) {
+    banner.pixels = platform::BannerStripPixels(shown, drawable, s->screen);
+    platform::Renderer& renderer = *s->renderer;
+    if (banner.pixels > 0) banner.paint = [&](platform::UiPainter& p) { platform::PaintBanner(p, renderer.stripSize()); };
+    renderer.Render(app.world(), drawable, [&](platform::UiPainter& p) { platform::PaintAd(p, shown, s->screen); }, banner);
+    if (s->screenshot && app.world().time() >= options.screenshotAfter) {
       std::string error;
-      const bool ok = platform::WritePng(options.screenshot, drawable.x, drawable.y, renderer->ReadPixels(drawable),
-                                         &error);
-      app->Quit();
-      if (!ok) return Fail(error);
-      return 0;
+      const bool ok = platform::WritePng(options.screenshot, drawable.x, drawable.y, renderer.ReadPixels(drawable), &error);
+      app.Quit();
+      s->result = ok ? 0 : Fail(error);
+      s->screenshot = false;  // taken: the run ends with its own result
+      return false;
     }
-    window->Swap();
-    // Hold the loop near 60 frames a second where the swap does not wait for the display
-    // (virtual displays, some drivers); with vsync the swap has already waited.
-    if (!screenshot) {
-      const double spent = (SDL_GetPerformanceCounter() - now) / ticks;
-      if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
-    }
-  }
+    s->window->Swap();
+    return true;
+  }, !screenshot);
+  if (screenshot && !s->screenshot) return s->result;  // the picture was taken (or failed to be written)
   // The game ended (closed, or it quit itself) before the screenshot was due: no picture, no success.
   if (screenshot)
     return Fail("the game ended before the screenshot at " + std::to_string(options.screenshotAfter) + " s");

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/FloatText.h"
+
 // The store holds one record per cell and the level load reads all of them, so the common text (what
 // AppendJson writes, or anything close to it) takes a hand-written path; everything unusual (escapes in
 // names, nested unknown members) goes to the general JSON parser, which gives the same answers.
@@ -24,9 +26,7 @@ void AppendFloat(std::string& out, float v) {
     out += "null";
     return;
   }
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
-  out.append(buf, r.ptr);
+  engine::AppendShortest(out, v);  // shortest text that reads back exactly
 }
 
 enum class Member { GridType, GridItem, Direction, HeroPower, EnemyType, EnemyPower, EnemyHelth, Unknown };
@@ -136,14 +136,14 @@ struct Reader {
       return false;
     }
     double d;
-    auto r = std::from_chars(tok.data(), tok.data() + tok.size(), d);
+    auto r = engine::ParseNumber(tok.data(), tok.data() + tok.size(), d);
     return r.ec == std::errc() && ToInt32(d, out);
   }
   bool Float(float& out) {
     std::string_view tok;
     bool integral;
     if (!NumberToken(tok, integral)) return false;
-    auto r = std::from_chars(tok.data(), tok.data() + tok.size(), out);
+    auto r = engine::ParseNumber(tok.data(), tok.data() + tok.size(), out);
     return r.ec == std::errc();  // out of range (huge or tiny) is left to the general parser
   }
   // Skips an unknown member's value when it is a plain scalar.
