@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/SoundSynth.h"
+
 namespace platform {
 
 namespace {
@@ -15,7 +17,8 @@ void AudioRecorder::PlayEffect(engine::Sound s, int /*variant*/, float volume) {
 
 void AudioRecorder::StartMusic(float volume) {
   music_ = true;
-  if (sink_) sink_("audio", "play", "music", {{"channel", "music"}, {"volume", Rounded(volume)}});
+  // the loop's level is made into its samples: the volume it sounds at is its peak
+  if (sink_) sink_("audio", "play", "music", {{"channel", "music"}, {"volume", Rounded(volume * engine::kMusicPeak)}});
 }
 
 void AudioRecorder::StopMusic(float /*fadeSeconds*/) { music_ = false; }

@@ -89,6 +89,14 @@ TEST_F(QaAudio, AMergeAnswersWithItsSoundAndPulseAsTheSwitchesAllow) {
     }
     EXPECT_EQ(Count(heard, "audio", "tap"), 0) << "the buy button has its own sound";
     EXPECT_EQ(Count(heard, "haptics", "merge"), vibrate ? 1 : 0);
+    for (const auto& h : heard) {
+      if (h.name == "music") {
+        EXPECT_EQ(h.params, json({{"channel", "music"}, {"volume", 0.2}}));
+      }
+      if (h.name == "merge" && h.package == "audio") {
+        EXPECT_EQ(h.params, json({{"channel", "sound"}, {"volume", 0.36}}));
+      }
+    }
     for (const auto& h : heard)
       if (h.package == "haptics") {
         EXPECT_EQ(h.params, json({{"ms", 30}}));
