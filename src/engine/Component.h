@@ -101,6 +101,8 @@ class Component {
   // calls only those. Set by GameObject::AddComponent; all set for components made otherwise.
   uint8_t hooks_ = 0xFF;
   bool removing_ = false;   // RemoveComponent queued or being destroyed
+  uint32_t listStamp_ = 0;  // grows when it leaves or moves in the World's ordered lists
+  uint64_t snapshotFrom_ = 0;  // the first frame whose snapshot holds it (attached before it began)
 };
 
 }  // namespace engine

@@ -142,15 +142,25 @@ int Transform::siblingIndex() const {
 
 void Transform::setSiblingIndex(int index) {
   World& w = go_->world();
-  auto move = [index](auto& list, auto* item) {
+  auto move = [&](auto& list, auto* item) {
     auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return;
+    if (it == list.end()) return -1;
     list.erase(it);
     int i = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + i, item);
+    return i;
   };
-  if (parent_) move(parent_->children_, this);
-  else move(w.roots_, go_);
+  w.Unlink(*go_);
+  GameObject* pred = nullptr;
+  if (parent_) {
+    int i = move(parent_->children_, this);
+    pred = i > 0 ? World::LastInSubtree(&parent_->children_[i - 1]->gameObject()) : &parent_->gameObject();
+  } else {
+    int i = move(w.roots_, go_);
+    pred = i > 0 ? World::LastInSubtree(w.roots_[i - 1]) : nullptr;
+    if (i < 0) pred = w.orderTail_;  // not a listed root: keep it linked at the end
+  }
+  w.LinkAfter(pred, *go_);
   w.OnHierarchyChanged(*go_);
 }
 
@@ -170,8 +180,10 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   w.DetachFromParent(*go_);
   parent_ = p;
   Touch();
+  GameObject* pred = p ? World::LastInSubtree(&p->gameObject()) : w.orderTail_;
   if (p) p->children_.push_back(this);
   else w.roots_.push_back(go_);
+  w.LinkAfter(pred, *go_);
   if (keepWorld) {
     setPosition(pos);
     setRotation(rot);

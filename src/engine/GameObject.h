@@ -1,6 +1,7 @@
 #pragma once
 // GameObject and its Transform. Objects are created and owned by the World
 // (World::CreateObject / Instantiate); components are owned by their object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -231,6 +232,12 @@ class GameObject {
   bool dying_ = false;         // being torn down
   bool persistent_ = false;    // DontDestroyOnLoad
   size_t slot_ = 0;            // index in the World's object table
+  // Scene order (kept by the World): neighbours in the depth-first list and the growing key.
+  GameObject* orderPrev_ = nullptr;
+  GameObject* orderNext_ = nullptr;
+  uint64_t orderKey_ = 0;
+  bool hidden_ = false;        // marked, or under a marked object: out of the frame's lists
+  uint64_t hiddenFrom_ = 0;    // the first frame whose snapshot no longer holds it
 };
 
 }  // namespace engine

@@ -44,7 +44,9 @@ World::World(WorldOptions o)
       clock_(std::make_shared<ManualClock>()),
       random_(o.seed),
       tweens_(std::make_unique<TweenRunner>(*this)),
-      audio_(std::make_unique<Audio>(&prefs_)) {}
+      audio_(std::make_unique<Audio>(&prefs_)) {
+  for (auto& l : hookLists_) l.hookList = true;
+}
 
 World::~World() {
   ++busy_;
@@ -54,8 +56,10 @@ World::~World() {
   }
   routines_.clear();
   tweens_->Clear();
-  order_.clear();
-  for (auto& list : hookOrder_) list.clear();
+  for (auto& l : hookLists_) l = OrderedList{};
+  findCache_.clear();
+  cachesOfKind_.clear();
+  startCandidates_.clear();
   roots_.clear();
   objects_.clear();
   deadObjects_.clear();
@@ -84,15 +88,18 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   GameObject* raw = g.get();
   raw->slot_ = objects_.size();
   objects_.push_back(std::move(g));
+  GameObject* pred = parent ? LastInSubtree(&parent->gameObject()) : orderTail_;
   if (parent) {
     raw->transform_.parent_ = parent;
     raw->transform_.Touch();
     parent->children_.push_back(&raw->transform_);
     raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+    raw->hidden_ = parent->gameObject().hidden_;
+    raw->hiddenFrom_ = parent->gameObject().hiddenFrom_;
   } else {
     roots_.push_back(raw);
   }
-  orderDirty_ = true;
+  LinkAfter(pred, *raw);
   return raw;
 }
 
@@ -134,8 +141,8 @@ void World::EndBuild() {
 }
 
 void World::OnComponentAttached(Component& c) {
-  orderDirty_ = true;
-  InvalidateFinds(c, false);
+  c.snapshotFrom_ = frame_ + 1;  // attached in a frame: its phases take it from the next one
+  if (!c.go_->hidden_) Relist(c, true);
   if (buildDepth_ > 0) {
     pendingCreate_.push_back(&c);
     return;
@@ -151,7 +158,7 @@ void World::RefreshLive(Component& c) {
               !g.dying_;
   if (want == c.live_) return;
   c.live_ = want;
-  if (want && !c.started_) startsPending_ = true;
+  if (want && !c.started_) startCandidates_.emplace_back(&c);
   if (want) {
     Guarded(log_, "OnEnabled", [&] { c.OnEnabled(); });
   } else {
@@ -161,7 +168,8 @@ void World::RefreshLive(Component& c) {
 }
 
 void World::OnActiveChanged(GameObject& g) {
-  for (auto& c : g.components_) InvalidateFinds(*c, true);
+  // Leaving: the active-only caches drop it when next read; coming back: it is queued there.
+  for (auto& c : g.components_) TouchCaches(*c, true, !g.activeInHierarchy_, g.activeInHierarchy_);
   // Index loop: a callback may add components to this object.
   for (size_t i = 0; i < g.components_.size(); ++i) RefreshLive(*g.components_[i]);
 }
@@ -169,11 +177,12 @@ void World::OnActiveChanged(GameObject& g) {
 void World::QueueRemoval(Component& c) {
   if (c.removing_ || !c.life_->alive) return;
   c.removing_ = true;
-  InvalidateFinds(c, false);
+  TouchCaches(c, false, true, false);
   removalQueue_.push_back(&c);
 }
 
 void World::DetachFromParent(GameObject& g) {
+  Unlink(g);
   Transform& t = g.transform_;
   if (t.parent_) {
     auto& l = t.parent_->children_;
@@ -183,7 +192,6 @@ void World::DetachFromParent(GameObject& g) {
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &g), roots_.end());
   }
-  orderDirty_ = true;
 }
 
 void World::Destroy(GameObject* g, float delay) {
@@ -193,7 +201,7 @@ void World::Destroy(GameObject* g, float delay) {
     return;
   }
   g->marked_ = true;
-  InvalidateFinds(*g, false);
+  HideSubtree(*g);
   destroyQueue_.push_back(g);
 }
 
@@ -224,7 +232,12 @@ void World::DestroyNow(GameObject& root) {
       g->dying_ = true;
       g->marked_ = true;
     }
-    for (GameObject* g : objs) InvalidateFinds(*g, false);  // later finds skip the dying
+    for (GameObject* g : objs)  // later finds and frames skip the dying
+      if (!g->hidden_) {
+        g->hidden_ = true;
+        g->hiddenFrom_ = frame_ + 1;
+        for (auto& c : g->components_) Unlist(*c);
+      }
     for (GameObject* g : objs) {
       for (size_t i = 0; i < g->components_.size(); ++i) {
         Component& c = *g->components_[i];
@@ -266,7 +279,6 @@ void World::DestroyNow(GameObject& root) {
     objects_.pop_back();
     deadObjects_.push_back(std::move(owned));
   }
-  orderDirty_ = true;
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -292,28 +304,6 @@ Camera* World::mainCamera() const {
   return first;
 }
 
-void World::InvalidateFinds(Component& c, bool activeOnly) {
-  if (validFinds_ == 0) return;
-  for (int k = 0; k < (activeOnly ? 1 : 2); ++k)
-    for (auto& [type, e] : findCache_[k])
-      if (e.valid && e.cast(&c)) {
-        e.valid = false;
-        --validFinds_;
-      }
-}
-
-void World::InvalidateFinds(GameObject& g, bool activeOnly) {
-  if (validFinds_ == 0) return;
-  for (auto& c : g.components_) InvalidateFinds(*c, activeOnly);
-  for (Transform* ch : g.transform_.children_) InvalidateFinds(ch->gameObject(), activeOnly);
-}
-
-void World::InvalidateAllFinds() {
-  for (auto& cache : findCache_)
-    for (auto& [type, e] : cache) e.valid = false;
-  validFinds_ = 0;
-}
-
 std::vector<Component*> World::AllComponents() const {
   std::vector<Component*> out;
   Visit(true, [&](GameObject& g) {
@@ -323,18 +313,192 @@ std::vector<Component*> World::AllComponents() const {
   return out;
 }
 
-void World::RebuildOrder() {
-  order_.clear();
-  for (auto& list : hookOrder_) list.clear();
-  Visit(true, [&](GameObject& g) {
-    for (auto& c : g.components_) {
-      order_.push_back(c.get());
-      for (int h = 0; h < 3; ++h)
-        if (c->hooks_ & (1 << h)) hookOrder_[h].push_back(c.get());
+// ---- scene order ----
+
+bool World::OrderLess(const Component* a, const Component* b) {
+  const GameObject* ga = a->go_;
+  const GameObject* gb = b->go_;
+  if (ga != gb) return ga->orderKey_ < gb->orderKey_;
+  if (a == b) return false;
+  for (const auto& p : ga->components_) {
+    if (p.get() == a) return true;
+    if (p.get() == b) return false;
+  }
+  return a < b;
+}
+
+GameObject* World::LastInSubtree(GameObject* g) {
+  while (!g->transform_.children_.empty()) g = &g->transform_.children_.back()->gameObject();
+  return g;
+}
+
+void World::LinkAfter(GameObject* pred, GameObject& first) {
+  GameObject* last = LastInSubtree(&first);
+  GameObject* succ = pred ? pred->orderNext_ : orderHead_;
+  first.orderPrev_ = pred;
+  last->orderNext_ = succ;
+  (pred ? pred->orderNext_ : orderHead_) = &first;
+  (succ ? succ->orderPrev_ : orderTail_) = last;
+  uint64_t n = 1;
+  for (GameObject* g = &first; g != last; g = g->orderNext_) ++n;
+  // Keys between the neighbours', spread evenly (a whole step apart at most, so appending
+  // keeps room). When the gap is used up, a window around the block twice as wide each time is
+  // spread out afresh, until one has room enough: the cost stays small however often objects
+  // arrive at one place.
+  constexpr uint64_t kStep = uint64_t(1) << 32;
+  constexpr uint64_t kRoom = 1024;
+  GameObject* from = &first;  // the window: from .. to, between `before` and `after`
+  GameObject* to = last;
+  for (uint64_t reach = 0;; reach = reach ? reach * 2 : 8) {
+    GameObject* before = from->orderPrev_;
+    GameObject* after = to->orderNext_;
+    for (uint64_t i = 0; i < reach && before; ++i, before = before->orderPrev_) from = before, ++n;
+    for (uint64_t i = 0; i < reach && after; ++i, after = after->orderNext_) to = after, ++n;
+    before = from->orderPrev_;
+    after = to->orderNext_;
+    const uint64_t lo = before ? before->orderKey_ : 0;
+    const uint64_t hi = after ? after->orderKey_ : ~uint64_t(0);
+    uint64_t step = (hi - lo) / (n + 1);
+    if (!after) step = std::min(step, kStep);
+    if (step >= kRoom || (reach == 0 && step > 0) || (!before && !after)) {
+      if (step == 0) return Relabel();
+      uint64_t k = lo;
+      for (GameObject* g = from;; g = g->orderNext_) {
+        g->orderKey_ = k += step;
+        if (g == to) break;
+      }
+      return;
     }
-  });
-  orderDirty_ = false;
-  startsPending_ = true;
+  }
+}
+
+void World::Unlink(GameObject& first) {
+  GameObject* last = LastInSubtree(&first);
+  GameObject* pred = first.orderPrev_;
+  GameObject* succ = last->orderNext_;
+  if (!pred && orderHead_ != &first) return;  // not in the list (already cut loose)
+  (pred ? pred->orderNext_ : orderHead_) = succ;
+  (succ ? succ->orderPrev_ : orderTail_) = pred;
+  first.orderPrev_ = nullptr;
+  last->orderNext_ = nullptr;  // the subtree stays one chain, ready to be linked again
+}
+
+void World::Relabel() {
+  uint64_t k = 0;
+  for (GameObject* g = orderHead_; g; g = g->orderNext_) g->orderKey_ = k += uint64_t(1) << 32;
+}
+
+const std::vector<World::FindCache*>& World::CachesFor(Component& c) const {
+  auto [it, fresh] = cachesOfKind_.try_emplace(std::type_index(typeid(c)));
+  if (fresh)
+    for (auto& [key, cache] : findCache_)
+      if (cache.cast(&c)) it->second.push_back(&cache);
+  return it->second;
+}
+
+void World::TouchCaches(Component& c, bool activeOnly, bool stale, bool queue) {
+  if (findCache_.empty()) return;
+  for (FindCache* f : CachesFor(c)) {
+    if (activeOnly && !f->list.activeOnly) continue;
+    if (stale) f->list.stale = true;
+    if (queue && !c.go_->hidden_) f->list.pending.push_back({&c, f->cast(&c), c.listStamp_});
+  }
+}
+
+void World::Relist(Component& c, bool fresh) {
+  ++c.listStamp_;
+  for (int h = 0; h < 3; ++h)
+    if ((c.hooks_ & (1 << h)) && c.started_) {  // the hook lists hold started components only
+      hookLists_[h].pending.push_back({&c, &c, c.listStamp_});
+      if (!fresh) hookLists_[h].stale = true;
+    }
+  TouchCaches(c, false, !fresh, true);
+}
+
+void World::Unlist(Component& c) {
+  ++c.listStamp_;
+  for (int h = 0; h < 3; ++h)
+    if (c.hooks_ & (1 << h)) hookLists_[h].stale = true;
+  TouchCaches(c, false, true, false);
+}
+
+void World::HideSubtree(GameObject& g) {
+  if (!g.hidden_) {
+    g.hidden_ = true;
+    g.hiddenFrom_ = frame_ + 1;
+    for (auto& c : g.components_) Unlist(*c);
+  }
+  for (Transform* ch : g.transform_.children_) HideSubtree(ch->gameObject());
+}
+
+void World::ListSubtree(GameObject& g, bool parentHidden) {
+  const bool hide = parentHidden || g.marked_;
+  if (!hide) {
+    g.hidden_ = false;
+    for (auto& c : g.components_) Relist(*c, false);
+  } else if (!g.hidden_) {
+    g.hidden_ = true;
+    g.hiddenFrom_ = frame_ + 1;
+    for (auto& c : g.components_) Unlist(*c);
+  }
+  for (Transform* ch : g.transform_.children_) ListSubtree(ch->gameObject(), hide);
+}
+
+void World::OnHierarchyChanged(GameObject& moved) {
+  Transform* p = moved.transform_.parent_;
+  ListSubtree(moved, p && p->gameObject().hidden_);
+}
+
+bool World::Keep(const OrderedList& list, const Listed& l) const {
+  if (l.stamp != l.c->listStamp_) return false;
+  if (list.hookList) return true;
+  if (l.c->removing_) return false;
+  return !list.activeOnly || l.c->go_->activeInHierarchy_;
+}
+
+void World::Settle(OrderedList& list, bool filter) const {
+  auto drop = [&](const Listed& l) { return filter && !Keep(list, l); };
+  if (list.stale && filter) {
+    list.items.erase(std::remove_if(list.items.begin(), list.items.end(), drop), list.items.end());
+    list.stale = false;
+  }
+  if (list.pending.empty()) return;
+  auto& p = list.pending;
+  p.erase(std::remove_if(p.begin(), p.end(), drop), p.end());
+  if (!filter)  // what comes in stale must go at the next filtering settle
+    for (const Listed& l : p)
+      if (!Keep(list, l)) list.stale = true;
+  auto less = [](const Listed& a, const Listed& b) { return OrderLess(a.c, b.c); };
+  std::stable_sort(p.begin(), p.end(), less);
+  p.erase(std::unique(p.begin(), p.end(), [](const Listed& a, const Listed& b) { return a.c == b.c; }),
+          p.end());
+  auto& items = list.items;
+  if (p.size() < 32) {
+    for (const Listed& l : p) {
+      auto at = std::lower_bound(items.begin(), items.end(), l, less);
+      if (at != items.end() && at->c == l.c) continue;  // listed already
+      items.insert(at, l);
+    }
+  } else {
+    std::vector<Listed> merged;
+    merged.reserve(items.size() + p.size());
+    size_t i = 0, j = 0;
+    while (i < items.size() || j < p.size()) {
+      const bool takePending = i == items.size() || (j < p.size() && less(p[j], items[i]));
+      const Listed& l = takePending ? p[j++] : items[i++];
+      if (!merged.empty() && merged.back().c == l.c) continue;
+      merged.push_back(l);
+    }
+    items.swap(merged);
+  }
+  p.clear();
+}
+
+void World::SettleAll() {
+  for (auto& l : hookLists_)
+    if (l.stale || !l.pending.empty()) Settle(l);
+  for (auto& [key, cache] : findCache_)
+    if (cache.list.stale || !cache.list.pending.empty()) Settle(cache.list);
 }
 
 // ---- scenes ----
@@ -392,7 +556,8 @@ void World::Step(float dt) {
   dt_ = dt;
   clock_->Advance(dt);
   audio_->Frame(time_);
-  if (orderDirty_) RebuildOrder();
+  for (auto& l : hookLists_)
+    if (l.stale || !l.pending.empty()) Settle(l);
   // 2. starts
   phase_ = Phase::Start;
   RunStarts();
@@ -424,16 +589,51 @@ void World::Step(float dt) {
 }
 
 void World::RunStarts() {
-  // Scanned only when something may be waiting: new components (the order was rebuilt) or a
-  // component that became active and enabled without having started.
-  if (!startsPending_) return;
-  startsPending_ = false;
-  for (size_t i = 0; i < order_.size(); ++i) {
-    Component* c = order_[i];
+  // Only components that became active and enabled without having started are looked at, in
+  // scene order; one that becomes so during the pass starts in it when it comes later in the
+  // frame's order, else in the next frame. Those attached during a frame wait for the next.
+  if (startCandidates_.empty()) return;
+  auto inSnapshot = [&](const Component* c) {
+    return frame_ >= c->snapshotFrom_ && !(c->go_->hidden_ && frame_ >= c->go_->hiddenFrom_);
+  };
+  auto later = [](const Component* a, const Component* b) { return OrderLess(b, a); };
+  std::vector<Component*> heap;
+  std::vector<Ref<Component>> wait, batch;
+  auto take = [&](const Component* after) {
+    batch.clear();
+    batch.swap(startCandidates_);
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c || c->started_ || !c->live_) continue;
+      if (inSnapshot(c) && (!after || OrderLess(after, c))) {
+        heap.push_back(c);
+        std::push_heap(heap.begin(), heap.end(), later);
+      } else {
+        wait.push_back(std::move(r));
+      }
+    }
+  };
+  take(nullptr);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    Component* c = heap.back();
+    heap.pop_back();
     if (c->started_ || !c->live_) continue;
     c->started_ = true;
+    // One whose object was marked for destruction in this frame still runs in it; its entry
+    // comes in stale, so it is gone by the time the object is freed.
+    const uint32_t stamp = c->go_->hidden_ ? c->listStamp_ - 1 : c->listStamp_;
+    for (int h = 0; h < 3; ++h)
+      if (c->hooks_ & (1 << h)) hookLists_[h].pending.push_back({c, c, stamp});
     Guarded(log_, "OnStart", [&] { c->OnStart(); });
+    if (!startCandidates_.empty()) take(c);
   }
+  for (auto& r : startCandidates_) wait.push_back(std::move(r));
+  startCandidates_.swap(wait);
+  // The started join this frame's phases. Entries that went stale meanwhile stay until the next
+  // frame: the frame runs over the scene as it stood when it began.
+  for (auto& l : hookLists_)
+    if (!l.pending.empty()) Settle(l, false);
 }
 
 void World::RunPhysics() {
@@ -514,12 +714,11 @@ void World::EndOfFrame() {
     c->life_->alive = false;
     auto it = std::find_if(g.components_.begin(), g.components_.end(),
                            [&](auto& p) { return p.get() == c; });
-    InvalidateFinds(*c, false);
+    Unlist(*c);
     if (it != g.components_.end()) {
       deadComponents_.push_back(std::move(*it));
       g.components_.erase(it);
     }
-    orderDirty_ = true;
   }
   removalQueue_.clear();
   // a pending scene load
@@ -546,9 +745,7 @@ void World::EndOfFrame() {
 
 void World::FreeGraveyard() {
   if (deadObjects_.empty() && deadComponents_.empty()) return;
-  order_.clear();
-  for (auto& list : hookOrder_) list.clear();
-  orderDirty_ = true;
+  SettleAll();  // no list may point at what is freed now
   // Freeing may run destructors that queue nothing we rely on; move out first.
   auto objs = std::move(deadObjects_);
   auto comps = std::move(deadComponents_);
@@ -610,10 +807,15 @@ void World::TearDownAll(bool callbacks) {
   }
   objects_.clear();
   roots_.clear();
-  order_.clear();
-  for (auto& list : hookOrder_) list.clear();
-  orderDirty_ = true;
-  InvalidateAllFinds();
+  orderHead_ = orderTail_ = nullptr;
+  for (auto& l : hookLists_) {
+    l.items.clear();
+    l.pending.clear();
+    l.stale = false;
+  }
+  findCache_.clear();
+  cachesOfKind_.clear();
+  startCandidates_.clear();
   pendingCreate_.clear();
   destroyQueue_.clear();
   delayedDestroys_.clear();

@@ -117,25 +117,25 @@ class World {
   // are found too; objects marked for destruction are not.
   GameObject* Find(std::string_view path) const;
 
-  // Results are cached per type until the scene changes (objects, components, parents,
+  // Results are kept per type and updated with every change (objects, components, parents,
   // activity), so managers may look each other up every frame.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     const auto& items = CachedFind<T>(includeInactive);
-    return items.empty() ? nullptr : static_cast<T*>(items.front());
+    return items.empty() ? nullptr : static_cast<T*>(items.front().item);
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     const auto& items = CachedFind<T>(includeInactive);
     std::vector<T*> out;
     out.reserve(items.size());
-    for (void* p : items) out.push_back(static_cast<T*>(p));
+    for (const Listed& l : items) out.push_back(static_cast<T*>(l.item));
     return out;
   }
   // The same objects without a copy; f must not add, remove or (de)activate anything.
   template <class T, class F>
   void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
-    for (void* p : CachedFind<T>(includeInactive)) f(static_cast<T*>(p));
+    for (const Listed& l : CachedFind<T>(includeInactive)) f(static_cast<T*>(l.item));
   }
   const std::vector<GameObject*>& roots() const { return roots_; }
   int objectCount() const;  // live objects
@@ -178,45 +178,80 @@ class World {
 
   // hooks from GameObject / Component / Transform
   void OnComponentAttached(Component&);
-  void RefreshLive(Component&);                 // deliver OnEnabled/OnDisabled to match state
-  void OnActiveChanged(GameObject&);            // subtree's activeInHierarchy changed
-  void OnHierarchyChanged(GameObject& moved) {  // re-parented or re-ordered
-    orderDirty_ = true;
-    InvalidateFinds(moved, false);
-  }
+  void RefreshLive(Component&);        // deliver OnEnabled/OnDisabled to match state
+  void OnActiveChanged(GameObject&);   // subtree's activeInHierarchy changed
+  void OnHierarchyChanged(GameObject& moved);  // re-parented or re-ordered (already relinked)
 
-  // Find cache: one entry per kind asked for, dropped only when a change touches a component
-  // of that kind (added, removed, destroyed, re-ordered, or activity for the active-only list).
+  // ---- scene order, kept up to date by every change instead of walked for ----
+  // Every object sits in one list in scene order (depth-first, roots in order, children in
+  // sibling order) with a key that grows along the list, so two components compare at once.
+  // The per-frame hook lists and the find caches are sorted vectors of components: a change
+  // marks a list stale or queues the component, and the list is settled (stale entries dropped,
+  // queued ones merged in) before it is next read. A component's stamp grows whenever it leaves
+  // or moves, which makes every entry made before stale.
+  struct Listed {
+    Component* c;
+    void* item;      // the component as the list's kind (find caches)
+    uint32_t stamp;  // c->listStamp_ when listed
+  };
+  struct OrderedList {
+    std::vector<Listed> items;    // scene order
+    std::vector<Listed> pending;  // merged in at the next settle
+    bool stale = false;           // some items may have to go
+    bool activeOnly = false;      // find caches of active objects only
+    bool hookList = false;        // per-frame hook list (keeps components being removed)
+  };
+  static bool OrderLess(const Component* a, const Component* b);
+  bool Keep(const OrderedList&, const Listed&) const;
+  void Settle(OrderedList&, bool filter = true) const;  // filter: drop what went stale
+  void SettleAll();  // before memory of destroyed objects is freed
+  static GameObject* LastInSubtree(GameObject* g);
+  void LinkAfter(GameObject* pred, GameObject& first);  // first's subtree, as a block
+  void Unlink(GameObject& first);                        // first's subtree
+  void Relabel();
+  void Relist(Component&, bool fresh);  // (re)enters its lists at its present place
+  void Unlist(Component&);    // leaves every list
+  void ListSubtree(GameObject&, bool parentHidden);  // after a move: hidden state and places
+  void HideSubtree(GameObject&);  // marked for destruction: out of every list
+
+  // Find cache: one list per kind asked for, built by one walk at the first query and kept up to
+  // date afterwards.
   template <class T>
   static void* CastTo(Component* c) {
     T* t = dynamic_cast<T*>(c);
     return t ? static_cast<void*>(t) : nullptr;
   }
+  struct FindCache {
+    void* (*cast)(Component*) = nullptr;  // non-null when the component is of the kind
+    OrderedList list;
+  };
   template <class T>
-  const std::vector<void*>& CachedFind(bool includeInactive) const {
-    FindCache& e = findCache_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
-    if (!e.valid) {
+  const std::vector<Listed>& CachedFind(bool includeInactive) const {
+    auto [it, fresh] = findCache_.try_emplace(FindKey{std::type_index(typeid(T)), includeInactive});
+    FindCache& e = it->second;
+    if (fresh) {
       e.cast = &CastTo<T>;
-      e.items.clear();
+      e.list.activeOnly = !includeInactive;
+      cachesOfKind_.clear();  // the kinds' memo of matching caches is out of date
       Visit(includeInactive, [&](GameObject& g) {
         for (auto& c : g.components_)
           if (!c->removing_)
-            if (void* p = CastTo<T>(c.get())) e.items.push_back(p);
+            if (void* p = CastTo<T>(c.get())) e.list.items.push_back({c.get(), p, c->listStamp_});
       });
-      e.valid = true;
-      ++validFinds_;
+    } else if (e.list.stale || !e.list.pending.empty()) {
+      Settle(e.list);
     }
-    return e.items;
+    return e.list.items;
   }
-  void InvalidateFinds(Component& c, bool activeOnly);
-  void InvalidateFinds(GameObject& subtree, bool activeOnly);
-  void InvalidateAllFinds();
+  // The caches a component of this concrete kind belongs to.
+  const std::vector<FindCache*>& CachesFor(Component& c) const;
+  // Marks its caches (the active-only ones, or all) stale and/or queues it there.
+  void TouchCaches(Component& c, bool activeOnly, bool stale, bool queue);
   void QueueRemoval(Component&);
   void DetachFromParent(GameObject&);
 
   void BeginBuild() { ++buildDepth_; }
   void EndBuild();
-  void RebuildOrder();
   void RunStarts();
   void RunPhysics();
   void RunPointer();
@@ -231,17 +266,10 @@ class World {
   void TearDownAll(bool callbacks);
   void FreeGraveyard();
   template <class F>
-  void ForEachLive(F&& f) {  // every started, live component of the frame snapshot
-    for (size_t i = 0; i < order_.size(); ++i) {
-      Component* c = order_[i];
-      if (c->started_ && c->live_) f(*c);
-    }
-  }
-  template <class F>
-  void ForEachLiveWith(int hook, F&& f) {  // the same, only those overriding hook (0 frame, 1 after, 2 physics)
-    const auto& list = hookOrder_[hook];
+  void ForEachLiveWith(int hook, F&& f) {  // started, live components overriding hook (0 frame, 1 after, 2 physics)
+    const auto& list = hookLists_[hook].items;
     for (size_t i = 0; i < list.size(); ++i) {
-      Component* c = list[i];
+      Component* c = list[i].c;
       if (c->started_ && c->live_) f(*c);
     }
   }
@@ -273,17 +301,23 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // owned; slot_ = index
   std::vector<GameObject*> roots_;
-  std::vector<Component*> order_;  // snapshot for the frame's phases
-  std::vector<Component*> hookOrder_[3];  // the part of order_ that overrides OnFrame / OnAfterFrame / OnPhysicsStep
-  bool orderDirty_ = true;
-  bool startsPending_ = true;  // some component may be waiting for OnStart
-  struct FindCache {
-    bool valid = false;
-    void* (*cast)(Component*) = nullptr;  // non-null when the component is of the kind
-    std::vector<void*> items;             // T* of the cached kind, stored untyped
+  GameObject* orderHead_ = nullptr;  // the scene-order list of objects
+  GameObject* orderTail_ = nullptr;
+  size_t orderCount_ = 0;
+  // Per-frame hook lists (OnFrame / OnAfterFrame / OnPhysicsStep overriders), settled when a
+  // frame starts: the frame's phases run over that snapshot.
+  OrderedList hookLists_[3];
+  std::vector<Ref<Component>> startCandidates_;  // became active and enabled, not started yet
+  struct FindKey {
+    std::type_index type;
+    bool includeInactive;
+    bool operator==(const FindKey& o) const { return type == o.type && includeInactive == o.includeInactive; }
   };
-  mutable std::unordered_map<std::type_index, FindCache> findCache_[2];  // [includeInactive]
-  mutable int validFinds_ = 0;
+  struct FindKeyHash {
+    size_t operator()(const FindKey& k) const { return k.type.hash_code() * 2 + k.includeInactive; }
+  };
+  mutable std::unordered_map<FindKey, FindCache, FindKeyHash> findCache_;
+  mutable std::unordered_map<std::type_index, std::vector<FindCache*>> cachesOfKind_;
   int buildDepth_ = 0;
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Ref<GameObject>> destroyQueue_;

@@ -468,3 +468,109 @@ TEST(World, FindResultsFollowEveryChangeOfTheScene) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The frame's order and the finds are kept up to date change by change; after any mix of
+// creations, moves, reorders, (de)activations, removals and destructions they must be what a
+// fresh depth-first walk of the tree gives.
+struct Ticker : Component {
+  explicit Ticker(std::vector<Ticker*>* s) : seen(s) {}
+  std::vector<Ticker*>* seen;
+  void OnFrame() override { seen->push_back(this); }
+};
+
+void Walk(GameObject& g, bool activeOnly, std::vector<Ticker*>& out) {
+  if (g.destroyed() || (activeOnly && !g.activeInHierarchy())) return;
+  for (Ticker* t : g.GetComponents<Ticker>()) out.push_back(t);
+  for (int i = 0; i < g.transform().childCount(); ++i) Walk(g.transform().child(i)->gameObject(), activeOnly, out);
+}
+
+TEST(WorldOrder, FrameOrderAndFindsMatchAFreshWalkAfterRandomChanges) {
+  World w;
+  std::vector<Ticker*> seen;
+  std::vector<Ref<GameObject>> objs;
+  uint32_t s = 12345;
+  auto next = [&](uint32_t n) { s = s * 1664525u + 1013904223u; return (s >> 8) % n; };
+  auto pick = [&]() -> GameObject* {
+    for (int tries = 0; tries < 8 && !objs.empty(); ++tries)
+      if (GameObject* g = objs[next(uint32_t(objs.size()))].get(); g && !g->destroyed()) return g;
+    return nullptr;
+  };
+  for (int round = 0; round < 150; ++round) {
+    for (int op = 0; op < 12; ++op) {
+      GameObject* a = pick();
+      GameObject* b = pick();
+      switch (next(9)) {
+        case 0: case 1: case 2: {  // a new object, often under another, often with a ticker
+          GameObject* g = w.CreateObject("o", a && next(4) ? &a->transform() : nullptr);
+          if (next(3)) g->AddComponent<Ticker>(&seen);
+          objs.emplace_back(g);
+          break;
+        }
+        case 3:
+          if (a) a->transform().setParent(b && next(5) ? &b->transform() : nullptr);
+          break;
+        case 4:
+          if (a) a->transform().setSiblingIndex(int(next(4)));
+          break;
+        case 5:
+          if (a) a->SetActive(!a->activeSelf());
+          break;
+        case 6:
+          if (a && next(2)) w.Destroy(a);
+          break;
+        case 7:
+          if (a) a->AddComponent<Ticker>(&seen);
+          break;
+        case 8:
+          if (a)
+            if (Ticker* t = a->GetComponent<Ticker>()) a->RemoveComponent(t);
+          break;
+      }
+    }
+    for (bool inactive : {false, true}) {
+      std::vector<Ticker*> want;
+      for (GameObject* r : w.roots()) Walk(*r, !inactive, want);
+      ASSERT_EQ(w.FindObjectsOfType<Ticker>(inactive), want) << "round " << round << " inactive " << inactive;
+    }
+    std::vector<Ticker*> want;
+    for (GameObject* r : w.roots()) Walk(*r, true, want);
+    w.Step(1.0f / 60);  // starts the new ones (next frame they tick)
+    seen.clear();
+    w.Step(1.0f / 60);
+    std::vector<Ticker*> live;
+    for (GameObject* r : w.roots()) Walk(*r, true, live);
+    ASSERT_EQ(seen, live) << "round " << round;
+  }
+}
+
+
+// A component that destroys a later, not yet started object in its OnStart: that object was in
+// the frame when it began, so it still starts and runs once before it goes.
+struct Doomer : Component {
+  GameObject* victim = nullptr;
+  void OnStart() override { world().Destroy(victim); }
+};
+
+TEST(WorldOrder, ObjectDestroyedByAnEarlierStartStillRunsItsFrameThenGoes) {
+  World w;
+  std::vector<Ticker*> seen;
+  for (int round = 0; round < 3; ++round) {
+    Doomer* d = w.CreateObject("doomer")->AddComponent<Doomer>();
+    GameObject* v = w.CreateObject("victim");
+    Ticker* t = v->AddComponent<Ticker>(&seen);
+    d->victim = v;
+    seen.clear();
+    w.Step(1.0f / 60);
+    EXPECT_EQ(seen, std::vector<Ticker*>{t});
+    EXPECT_TRUE(t->started());
+    seen.clear();
+    for (int i = 0; i < 3; ++i) w.Step(1.0f / 60);
+    EXPECT_TRUE(seen.empty());
+  }
+}
+
+}  // namespace
+}  // namespace engine
