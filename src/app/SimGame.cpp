@@ -449,6 +449,21 @@ void SimGame::Watch() {
     winTime_ = now;
     events_.push_back({now, "win", -1, 0});
   }
+  // the targets every third frame: events within 1/20 s, at a third of the cost
+  if (frames_ % 3 == 0) WatchTargets(now);
+  if (winTime_ && !panelTime_ && UIManager::instance && (frames_ % 6) == 0 && UIManager::instance->Report().panel == "win") {
+    panelTime_ = now;
+    events_.push_back({now, "panel", -1, 0});
+  }
+  if (now + 1e-9 >= nextSample_) {
+    Sample();
+    nextSample_ += sampleEvery_;
+    if (nextSample_ < now) nextSample_ = now + sampleEvery_;
+  }
+}
+
+void SimGame::WatchTargets(double now) {
+  engine::World& world = app_->world();
   world.ForEachObjectOfType<Enemy>([&](Enemy* e) {
     const void* key = e;
     auto it = eggsAlive_.find(key);
@@ -497,15 +512,6 @@ void SimGame::Watch() {
         events_.push_back({now, "dragon", m->CurrentCell ? m->CurrentCell->Index : -1, 0});
       }
     });
-  }
-  if (winTime_ && !panelTime_ && UIManager::instance && (frames_ % 6) == 0 && UIManager::instance->Report().panel == "win") {
-    panelTime_ = now;
-    events_.push_back({now, "panel", -1, 0});
-  }
-  if (now + 1e-9 >= nextSample_) {
-    Sample();
-    nextSample_ += sampleEvery_;
-    if (nextSample_ < now) nextSample_ = now + sampleEvery_;
   }
 }
 

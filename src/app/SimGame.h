@@ -96,6 +96,7 @@ class SimGame {
 
  private:
   void Watch();          // after every frame: events, samples
+  void WatchTargets(double now);
   void Sample();
   bool NothingAffordable();
   glm::vec2 ScreenOf(glm::vec3 world) const;

@@ -348,24 +348,30 @@ std::string ReportHtml(const std::string& levelPath, const std::vector<SimRun>& 
     << "</style></head><body>\n";
   o << "<h1>Balance report: " << Esc(std::filesystem::path(levelPath).filename().string()) << "</h1>\n";
   o << "<p>Bots played the real game headless, through the driver's input, " << runs.size()
-    << (runs.size() == 1 ? " run" : " runs") << ". Times are game seconds.</p>\n";
+    << (runs.size() == 1 ? " run" : " runs") << ". Times are game seconds; earnings are the mean per run.</p>\n";
 
   o << "<h2>How long the level takes</h2>\n" << WinBarsSvg(stats, cap);
   o << "<table><tr><th>strategy</th><th>runs</th><th>wins</th><th>time to win</th><th>waiting, nothing affordable</th>"
-       "<th>coins earned: eggs / crystals / home / mills / chest</th></tr>\n";
+       "<th>coins earned: eggs / home / mills / chest</th><th>gems: crystals / chest</th></tr>\n";
   for (const auto& s : stats) {
     double sum = 0;
     for (double t : s.wins) sum += t;
-    int64_t by[kEarnSources] = {};
+    int64_t by[kEarnSources] = {}, gems[kEarnSources] = {};
     for (const auto& r : runs)
       if (r.strategy == s.name)
-        for (int k = 0; k < kEarnSources; ++k) by[k] += r.totals.coins[k];
+        for (int k = 0; k < kEarnSources; ++k) {
+          by[k] += r.totals.coins[k];
+          gems[k] += r.totals.gems[k];
+        }
     o << "<tr><td>" << Esc(s.name) << "</td><td class=\"n\">" << s.runs << "</td><td class=\"n\">" << s.wins.size()
       << "</td><td class=\"n\">" << (s.wins.empty() ? std::string("-") : F(sum / s.wins.size()) + " s")
       << "</td><td class=\"n\">" << F(s.waiting / std::max(1, s.runs), 0) << " s of " << F(s.played / std::max(1, s.runs), 0)
       << " s</td><td class=\"n\">";
-    for (int k = 0; k < kEarnSources; ++k) o << (k ? " / " : "") << by[k] / std::max(1, s.runs);
-    o << "</td></tr>\n";
+    const int n = std::max(1, s.runs);
+    auto at = [](EarnSource e) { return static_cast<int>(e); };
+    o << by[at(EarnSource::Eggs)] / n << " / " << by[at(EarnSource::Home)] / n << " / " << by[at(EarnSource::Mills)] / n
+      << " / " << by[at(EarnSource::Chest)] / n << "</td><td class=\"n\">" << F(double(gems[at(EarnSource::Crystals)]) / n)
+      << " / " << F(double(gems[at(EarnSource::Chest)]) / n) << "</td></tr>\n";
   }
   o << "</table>\n";
 

@@ -166,6 +166,9 @@ void Explain(OfflineCheck& c, const LevelFile& level) {
   };
   const int liveCoins = (c.handsOff.coins + int(c.handsOff.coinsCounting)) - (c.before.coins + int(c.before.coinsCounting));
   const int offCoins = (c.offline.coins + int(c.offline.coinsCounting)) - (c.before.coins + int(c.before.coinsCounting));
+  if (c.handsOffWin)
+    f.push_back("Left open, the knights beat the dragon by themselves " + Fixed(*c.handsOffWin - c.after, 0) +
+                " s into the absence: the win stops the home and the mills, so the live column stops earning there.");
   f.push_back("Coins: left open and untouched for " + Fixed(n, 0) + " s the board earned " + std::to_string(liveCoins) +
               " coins (the home pays its yield every second or so, automated mills pay their cycles); closed it earned " +
               std::to_string(offCoins) + (offCoins == 0 ? ": offline progress pays no home and no mill, only work on eggs and locked mills." : "."));
@@ -265,6 +268,7 @@ OfflineCheck CheckOffline(const std::string& levelPath, const std::string& strat
     level = game.app().level();
     game.Run(seconds);
     c.handsOff = Snap(game);
+    c.handsOffWin = game.winTime();
   }
   {  // live, played on by the same bot
     SimGame game(o);
@@ -504,13 +508,14 @@ int RunSimulate(const SimulateOptions& options) {
   std::optional<OfflineCheck> offline;
   if (offlineWanted) {
     bar.Show(done, "offline check");
-    // the first bot that plays, closed while its knights are at work
+    // a bot that keeps the dragon for last, closed while its knights are at work; else the first that plays
     std::string who = names.front();
     for (const auto& n : names)
       if (n != "idle") {
         who = n;
         break;
       }
+    if (std::find(names.begin(), names.end(), "mills-first") != names.end()) who = "mills-first";
     offline = CheckOffline(level, who, options.seed, options.offlineAfter, options.offlineSeconds);
   }
   bar.Show(1e300, "writing the report");
@@ -519,6 +524,13 @@ int RunSimulate(const SimulateOptions& options) {
   bool ok = WriteFile(options.out / "timeline.csv", TimelineCsv(runs));
   ok = WriteFile(options.out / "summary.json", SummaryJson(level, runs, off).dump(2) + "\n") && ok;
   ok = WriteFile(options.out / "report.html", ReportHtml(level, runs, off)) && ok;
+  // each bot's coins chart on its own, for pasting into a document
+  for (const auto& name : names)
+    for (const auto& r : runs)
+      if (r.strategy == name) {
+        ok = WriteFile(options.out / ("coins-" + name + ".svg"), CoinsChartSvg(r, 760, 280)) && ok;
+        break;
+      }
   bar.Done();
   if (!ok) {
     std::cerr << "cellkeep simulate: could not write the files in " << options.out << '\n';

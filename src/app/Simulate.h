@@ -19,7 +19,7 @@ struct SimulateOptions {
   int runs = 1;                         // seeds seed, seed + 1, ...
   std::filesystem::path out = "simulation";
   double offlineSeconds = 300;          // the offline check: how long the board stays closed
-  double offlineAfter = 90;             // ... after how many seconds of play
+  double offlineAfter = 60;             // ... after how many seconds of play
   bool trace = false;                   // every gesture on standard error
 };
 
@@ -59,6 +59,7 @@ struct OfflineCheck {
   uint64_t seed = 0;
   double after = 0, seconds = 0;
   SimSnapshot before, handsOff, played, offline;
+  std::optional<double> handsOffWin;     // when the untouched board won by itself
   std::vector<SimView::Knight> knights;  // at the moment of closing
   std::vector<SimView::Target> targets;  // at the moment of closing
   std::vector<std::string> findings;     // the differences, explained by the rules
