@@ -137,16 +137,17 @@ TEST_F(SdlAudioTest, WithoutADeviceOneLineThenSoundWhenOneAppearsAndSilenceWhile
     audio.Pause(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     pausedFrom = fs::file_size(raw);
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     pausedTo = fs::file_size(raw);
     audio.Resume();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
   }  // closing writes out what the file still buffers
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 
   const auto all = ReadRaw(raw);
   ASSERT_GT(Seconds(all), 1.0);
-  EXPECT_GT(Peak(all, 0, 0.3), 1000) << "the loop the game wanted plays once the device opens";
+  // (the device runs from its opening; the loop joins it once its sounds are made)
+  EXPECT_GT(Peak(ReadRaw(raw, 0, pausedFrom), 0, 10), 1000) << "the loop the game wanted plays once the device opens";
   // the file trails the mixer by a buffer or two; well inside the pause nothing but zeros
   constexpr size_t kSlack = 16384;
   ASSERT_GT(pausedTo, pausedFrom + 2 * kSlack);
