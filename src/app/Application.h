@@ -23,7 +23,8 @@ struct AppOptions {
   std::optional<uint64_t> seed;
   bool deviceSeed = false;
   float dt = 1.0f / 60.0f;
-  glm::ivec2 screen{540, 960};
+  glm::ivec2 screen{540, 960};       // the canvas, in canvas units
+  glm::ivec2 pixels{0};              // the screen in pixels the canvas is fitted to (0: the canvas itself)
   bool systemClock = false;  // the window plays on the machine's clock; the driver sets its own
   // What the game's sounds go to: the window's mixer; none: the recorder behind the driver's "events".
   std::shared_ptr<engine::AudioOutput> audio;

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/LayoutReport.h"
 #include "app/StateReport.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -65,6 +66,9 @@ constexpr int64_t kMaxFramesPerCommand = 100'000'000;
 Driver::Driver(AppOptions options) : options_(std::move(options)) {
   owned_ = std::make_unique<Application>(options_);
   app_ = owned_.get();
+  // Screen pixels (as --size gives them) per canvas unit.
+  if (options_.pixels.x > 0 && options_.pixels.y > 0 && options_.screen.y > 0)
+    pixelsPerUnit_ = static_cast<float>(options_.pixels.y) / static_cast<float>(options_.screen.y);
 }
 
 Driver::Driver(Application& live, ToClient toClient)
@@ -165,6 +169,10 @@ json Driver::Dispatch(const json& cmd) {
   if (c == "events") return Ok({{"events", TakeServiceEvents()}});
   if (c == "ads") return Ads(cmd);
   if (c == "locate") return Locate(cmd);
+  if (c == "layout") {
+    RequireRunning();
+    return Ok(ReportLayout(app_->world(), pixelsPerUnit_));
+  }
   throw DriverError("unknown command \"" + c + "\"");
 }
 
@@ -245,7 +253,7 @@ glm::vec2 Driver::ResolvePoint(const json& cmd) {
   if (given != 1) throw DriverError("give exactly one of \"screen\", \"world\" or \"cell\"");
   if (cmd.contains("screen")) {
     glm::vec3 p = Vec(cmd["screen"], "screen", 2);
-    return {p.x, p.y};
+    return glm::vec2(p.x, p.y) / pixelsPerUnit_;
   }
   engine::Camera* cam = app_->world().mainCamera();
   if (!cam) throw DriverError("the scene has no main camera");
@@ -260,7 +268,7 @@ glm::vec2 Driver::ResolvePoint(const json& cmd) {
   glm::vec3 s = cam->WorldToScreenPoint(world);
   if (!std::isfinite(s.x) || !std::isfinite(s.y)) throw DriverError("that point is off any screen");
   if (s.z <= 0) throw DriverError("that point is behind the camera");
-  return {s.x, s.y};
+  return {s.x, s.y};  // canvas units, as the game sees the pointer
 }
 
 json Driver::Pointer(const json& cmd, bool tap) {
@@ -282,6 +290,7 @@ json Driver::Pointer(const json& cmd, bool tap) {
     return Ok({{"screen", {p.x, p.y}}});
   }
   pointer_ = p;
+  const glm::vec2 shown = p * pixelsPerUnit_;
   if (tap) {
     // press in one frame, release in the next
     pendingDown_ = true;
@@ -293,7 +302,7 @@ json Driver::Pointer(const json& cmd, bool tap) {
   } else if (down) {
     pendingDown_ = *down;
   }
-  return Ok({{"screen", {p.x, p.y}}});
+  return Ok({{"screen", {shown.x, shown.y}}});
 }
 
 json Driver::Click(const json& cmd) {
@@ -391,7 +400,9 @@ json Driver::Locate(const json& cmd) {
     at = lo = hi = glm::vec2(s);
     visible = s.z > 0 && onScreen(at);
   }
-  json answer = Ok({{"screen", {at.x, at.y}}, {"rect", {lo.x, lo.y, hi.x, hi.y}}, {"visible", visible}});
+  // in screen pixels, as --size gives them (the page's client point is worked out from canvas units)
+  const float k = pixelsPerUnit_;
+  json answer = Ok({{"screen", {at.x * k, at.y * k}}, {"rect", {lo.x * k, lo.y * k, hi.x * k, hi.y * k}}, {"visible", visible}});
   if (toClient_) {
     const glm::vec2 c = toClient_(at);
     answer["client"] = {c.x, c.y};

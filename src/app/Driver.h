@@ -61,4 +61,5 @@ class Driver {
   bool held_ = false;
   std::optional<bool> pendingDown_;
   bool pendingBack_ = false;
+  float pixelsPerUnit_ = 1;  // screen pixels per canvas unit
 };

@@ -21,6 +21,7 @@
 #include "platform/SdlAudio.h"
 #include "platform/Window.h"
 #include "services/ServicesRuntime.h"
+#include "ui/SafeArea.h"
 
 #ifndef CELLKEEP_ASSET_DIR
 #define CELLKEEP_ASSET_DIR "assets"
@@ -61,6 +62,11 @@ int RunPlay(const PlayOptions& options) {
   AppOptions appOptions = options.app;
   appOptions.systemClock = true;
   appOptions.deviceSeed = true;
+  platform::WindowOptions wo;
+  if (options.windowSize.size() == 2 && options.windowSize[0] > 0 && options.windowSize[1] > 0)
+    wo.size = {options.windowSize[0], options.windowSize[1]};
+  // The canvas takes the window's shape from the first frame on (and follows it when it changes).
+  appOptions.screen = SafeArea::CanvasFor(wo.size);
   std::unique_ptr<Application> app;
   // The audio outlives this function's stack in the web build: it finds the game through a holder.
   auto current = std::make_shared<Application*>(nullptr);
@@ -78,9 +84,6 @@ int RunPlay(const PlayOptions& options) {
   }
   const bool screenshot = !options.screenshot.empty();
 
-  platform::WindowOptions wo;
-  if (options.windowSize.size() == 2 && options.windowSize[0] > 0 && options.windowSize[1] > 0)
-    wo.size = {options.windowSize[0], options.windowSize[1]};
   std::unique_ptr<platform::Window> window;
   std::unique_ptr<platform::Renderer> renderer;
   try {
@@ -156,6 +159,15 @@ int RunPlay(const PlayOptions& options) {
     const float dt = std::min(static_cast<float>(now - s->last), kMaxFrameSeconds);
     s->last = now;
 
+    {
+      // The game fills the window whatever its shape: the canvas is the window's area above the
+      // banner's strip, in canvas units.
+      const glm::ivec2 drawable = s->window->drawableSize();
+      const int strip = platform::BannerStripPixels(CurrentAd(), drawable, s->screen);
+      const glm::ivec2 canvas = SafeArea::CanvasFor({drawable.x, drawable.y - strip});
+      if (canvas != app.world().screenSize()) app.world().setScreenSize(canvas);
+      s->screen = glm::vec2(canvas);
+    }
     if (s->background) {
       platform::IdleInBackground();
     } else {

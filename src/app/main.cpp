@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/Simulate.h"
+#include "ui/SafeArea.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Cellkeep: an idle merge game of knights on a board"};
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
   driveCmd->add_option("--level", drive.levelPath, "Level file");
   auto* driveSeedOpt = driveCmd->add_option("--seed", driveSeed, "Seed of the random source (default: a fixed sequence)");
   driveCmd->add_option("--dt", drive.dt, "Frame time in seconds")->check(CLI::Range(1e-4, 1.0));
+  std::vector<int> driveSize;
+  driveCmd->add_option("--size", driveSize, "Screen size WIDTH HEIGHT in pixels (default 540 960)")
+      ->expected(2)
+      ->check(CLI::Range(16, 16384));
 
   std::string value;
   std::optional<int> round;
@@ -54,7 +59,13 @@ int main(int argc, char** argv) {
   if (playSeedOpt->count()) play.app.seed = playSeed;
   if (driveSeedOpt->count()) drive.seed = driveSeed;
   if (*simCmd) return RunSimulate(sim);
-  if (*driveCmd) return RunDriver(drive);
+  if (*driveCmd) {
+    if (driveSize.size() == 2) {
+      drive.pixels = {driveSize[0], driveSize[1]};
+      drive.screen = SafeArea::CanvasFor(drive.pixels);
+    }
+    return RunDriver(drive);
+  }
   if (*formatCmd) return RunFormat(value, round);
   if (*remindersCmd) return RunReminders(remindersDir);
   return RunPlay(play);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ Letterbox Letterbox::Fit(glm::ivec2 drawable, glm::vec2 logical, int reserveBott
   box.scale = std::min(room.x / logical.x, room.y / logical.y);
   box.size = {static_cast<int>(std::lround(logical.x * box.scale)), static_cast<int>(std::lround(logical.y * box.scale))};
   box.size = glm::min(box.size, room);
+  // A game shaped like its room (the canvas follows the window) fills it: no sliver of bars from rounding.
+  if (std::abs(box.size.x - room.x) <= 2 && std::abs(box.size.y - room.y) <= 2) box.size = room;
   box.offset = (room - box.size) / 2 + glm::ivec2(0, reserve);
   return box;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Where the game's fixed logical screen (540 x 960) sits in a window of any size: scaled to fit,
-// centred, with bars on the long side, optionally above a strip kept free at the bottom of the window (the
-// ad banner's place). Also maps window points back to logical pixels.
+// Where the game's logical screen (its canvas, in canvas units) sits in a window of any size: scaled to
+// fit, centred, optionally above a strip kept free at the bottom of the window (the ad banner's place).
+// The game keeps its canvas in the window's shape, so the fit fills the window; bars show only for a
+// canvas of another shape. Also maps window points back to logical pixels.
 #include <glm/glm.hpp>
 
 namespace platform {

@@ -68,6 +68,10 @@ void UIManager::UpdateZereriCount() {
     if (!h->destroyed() && !h->gameObject().destroyed()) ++count;  // a knight going this frame is gone
   int max = GameManager::instance ? GameManager::instance->MaxZereriGround : 0;
   ZereriOnGroundTXT->text = std::to_string(count) + " / " + std::to_string(max);
+  // At the limit a purchase is refused: the button says why instead of showing a price.
+  const bool full = GameManager::instance && count >= max;
+  if (ZereriBuyCaption) ZereriBuyCaption->text = full ? "BOARD FULL" : "BUY KNIGHT";
+  if (ZereriPriceRow && ZereriPriceRow->activeSelf() == full) ZereriPriceRow->SetActive(!full);
 }
 
 void UIManager::UpdateZereriCost() {
@@ -139,10 +143,17 @@ void UIManager::ShowSettingDialog() {
   if (SettingDialog) SettingDialog->SetActive(true);
 }
 
+void UIManager::ShowResetConfirm() {
+  HideDialog(SettingDialog);
+  ActiveDialog();
+  if (ResetDialog) ResetDialog->SetActive(true);
+}
+
 void UIManager::HideDialogs() {
   DisableDailog();
   HideDialog(AutomateDialog);
   HideDialog(SettingDialog);
+  HideDialog(ResetDialog);
 }
 
 void UIManager::ShowDialog(engine::GameObject* i_Dialog) {
@@ -197,5 +208,6 @@ HudState UIManager::Report() const {
   s.panel = Shown(WinPanel) && !Shown(MainPanel) ? "win" : "main";
   if (Shown(AutomateDialog)) s.dialog = "automate";
   else if (Shown(SettingDialog)) s.dialog = "settings";
+  else if (Shown(ResetDialog)) s.dialog = "reset";
   return s;
 }

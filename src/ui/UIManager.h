@@ -27,7 +27,7 @@ struct HudState {
   bool homeUpgradeInteractable = false;          // false while no home is known
   std::vector<bool> millUpgradeInteractable;     // one per registered mill panel, in list order
   std::string panel = "main";                    // "main" or "win"
-  std::string dialog = "none";                   // "none", "automate" or "settings"
+  std::string dialog = "none";                   // "none", "automate", "settings" or "reset"
 };
 
 class UIManager : public engine::Component {
@@ -43,6 +43,8 @@ class UIManager : public engine::Component {
   engine::Text* ZereriOnGroundTXT = nullptr;
   engine::Text* ZereriCostTXT = nullptr;
   engine::Button* ZereriBuyBTN = nullptr;
+  engine::Text* ZereriBuyCaption = nullptr;       // "BUY KNIGHT", or "BOARD FULL" at the knight limit
+  engine::GameObject* ZereriPriceRow = nullptr;   // coin and price, hidden while the board is full
   engine::Ref<Home> m_Home;                           // SetHomeTools overwrites it
   std::vector<engine::Ref<TrainIndicator>> TrainIndicators;  // each mill appends its panel; never shrinks
   engine::GameObject* MainPanel = nullptr;
@@ -51,6 +53,7 @@ class UIManager : public engine::Component {
   engine::GameObject* AutomateDialog = nullptr;
   engine::Button* AutomateBTN = nullptr;
   engine::GameObject* SettingDialog = nullptr;
+  engine::GameObject* ResetDialog = nullptr;  // asks before the level reset
 
   void OnCreate() override;
   void OnStart() override;  // starts the start routine (waits for the game state START)
@@ -71,6 +74,7 @@ class UIManager : public engine::Component {
   void ShowAutomateDialog(std::function<void()> i_AutoBTNAction);
   void OnClickAutomateBTN(std::function<void()> i_Action);
   void ShowSettingDialog();
+  void ShowResetConfirm();  // the settings' reset asks first: the settings close, the question opens
   void HideDialogs();
   void ShowDialog(engine::GameObject* i_Dialog);
   void HideDialog(engine::GameObject* i_Dialog);

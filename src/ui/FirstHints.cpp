@@ -1,0 +1,116 @@
+#include "ui/FirstHints.h"
+
+#include <map>
+
+#include "board/GameManager.h"
+#include "economy/Collect3D.h"
+#include "engine/GameObject.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "ui/AwayPanel.h"
+#include "units/Hero.h"
+
+const char* const FirstHints::kTexts[kCount] = {
+    "Tap BUY KNIGHT to hire your first knight",
+    "Drag a knight onto an equal one to merge",
+    "Knights work on what stands next to them",
+    "Tap coin and gem piles to collect them",
+};
+
+namespace {
+
+bool Playing() { return GameManager::instance && GameManager::instance->GameState == GAME_STATE::START; }
+
+std::vector<Hero*> StandingKnights(engine::World& w) {
+  std::vector<Hero*> out;
+  for (Hero* h : w.FindObjectsOfType<Hero>())
+    if (!h->destroyed() && h->CurrentCell && h->HeroState() != HERO_STATE::RUN) out.push_back(h);
+  return out;
+}
+
+bool AnyPile(engine::World& w) {
+  for (Collect3D* p : w.FindObjectsOfType<Collect3D>())
+    if ((p->ObjectType == COINS || p->ObjectType == GEMS) && !p->Collected()) return true;
+  return false;
+}
+
+}  // namespace
+
+void FirstHints::OnCreate() {
+  engine::Ref<FirstHints> self(this);
+  if (HintOkBTN) HintOkBTN->AddListener([self] { if (self) self->CloseCurrent(); });
+}
+
+bool FirstHints::Wanted(int hint) const {
+  engine::World& w = world();
+  switch (hint) {
+    case 0: return w.FindObjectsOfType<Hero>().empty();
+    case 1: {
+      std::map<int32_t, int> powers;
+      for (Hero* h : StandingKnights(w))
+        if (++powers[h->HeroPower] == 2) return true;
+      return false;
+    }
+    case 2:
+      for (Hero* h : StandingKnights(w))
+        if (h->HeroState() == HERO_STATE::WORKING) return true;
+      return false;
+    case 3: return AnyPile(w);
+  }
+  return false;
+}
+
+bool FirstHints::Done(int hint) const {
+  engine::World& w = world();
+  switch (hint) {
+    case 0: return !w.FindObjectsOfType<Hero>().empty();
+    case 1:
+      for (Hero* h : w.FindObjectsOfType<Hero>())
+        if (h->HeroPower >= 2) return true;
+      return false;
+    case 3: return !AnyPile(w);
+  }
+  return false;
+}
+
+void FirstHints::Show(int hint) {
+  current_ = hint;
+  shownAt_ = world().time();
+  world().prefs().SetInt(KeyFor(hint), 1);  // shown once, whatever happens next
+  if (HintTXT) HintTXT->text = kTexts[hint];
+  if (Panel) Panel->SetActive(true);
+}
+
+void FirstHints::CloseCurrent() {
+  current_ = -1;
+  if (Panel && Panel->activeSelf()) Panel->SetActive(false);
+}
+
+void FirstHints::OnFrame() {
+  if (ChestHint) {
+    bool waiting = false;
+    if (GameManager::instance && GameManager::instance->GameState == GAME_STATE::WIN)
+      for (Collect3D* p : world().FindObjectsOfType<Collect3D>())
+        if (p->ObjectType == CHEST && p->Armed && !p->Collected()) waiting = true;
+    if (ChestHint->activeSelf() != waiting) ChestHint->SetActive(waiting);
+  }
+  if (!Playing() || (Away && Away->open())) {
+    if (current_ >= 0) CloseCurrent();
+    return;
+  }
+  if (current_ >= 0) {
+    // A hint that asks for nothing in particular steps aside after a while.
+    if (Done(current_) || (current_ == 2 && world().time() - shownAt_ > kReadSeconds)) CloseCurrent();
+    return;
+  }
+  // Looked at a few times a second: the hints wait for moments, not for frames.
+  if (static_cast<int>(world().time() * 4) == static_cast<int>((world().time() - deltaTime()) * 4)) return;
+  engine::Prefs& prefs = world().prefs();
+  for (int k = 0; k < kCount; ++k) {
+    if (prefs.GetInt(KeyFor(k), 0) != 0) continue;
+    if (Wanted(k) && !Done(k)) {
+      Show(k);
+      return;
+    }
+  }
+}

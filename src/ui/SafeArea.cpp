@@ -1,0 +1,51 @@
+#include "ui/SafeArea.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+glm::vec4 SafeArea::safeInsets{0};
+
+float SafeArea::PixelsPerUnit(glm::ivec2 pixels) {
+  if (pixels.x <= 0 || pixels.y <= 0) return 1;
+  return std::min(pixels.x / kReference.x, pixels.y / kReference.y);
+}
+
+glm::ivec2 SafeArea::CanvasFor(glm::ivec2 pixels) {
+  if (pixels.x <= 0 || pixels.y <= 0) return glm::ivec2(kReference);
+  const float k = PixelsPerUnit(pixels);
+  return {std::max(static_cast<int>(kReference.x), static_cast<int>(std::lround(pixels.x / k))),
+          std::max(static_cast<int>(kReference.y), static_cast<int>(std::lround(pixels.y / k)))};
+}
+
+void SafeArea::Fit() {
+  auto* rect = gameObject().GetComponent<engine::RectUI>();
+  if (!rect) return;
+  glm::vec2 parent(world().screenSize());
+  engine::Transform* up = transform().parent();
+  if (up && !up->gameObject().GetComponent<engine::Canvas>())
+    if (auto* pr = up->gameObject().GetComponent<engine::RectUI>()) parent = pr->size;
+  const glm::vec4 in = safe ? safeInsets : glm::vec4(0);  // left, bottom, right, top
+  glm::vec2 size = rect->size;
+  glm::vec2 pos = rect->anchoredPosition;
+  if (fitWidth) {
+    size.x = std::max(0.0f, parent.x - in.x - in.z);
+    pos.x = (in.x - in.z) * 0.5f;
+  }
+  if (fitHeight) {
+    size.y = std::max(0.0f, parent.y - in.y - in.w);
+    pos.y = (in.y - in.w) * 0.5f;
+  } else if (safe) {
+    // a bar keeps its height and its place, moved off the edge it is anchored to
+    if (!based_) {
+      based_ = true;
+      base_ = rect->anchoredPosition.y;
+    }
+    pos.y = base_ + (rect->anchor.y >= 0.99f ? -in.w : rect->anchor.y <= 0.01f ? in.y : 0.0f);
+  }
+  if (size != rect->size) rect->size = size;
+  if (pos != rect->anchoredPosition) rect->anchoredPosition = pos;
+}
