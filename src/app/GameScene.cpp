@@ -55,28 +55,45 @@ void BuildCamera(engine::World& world, const LevelFile& level, const HudRefs& hu
 
 // While the chest's camera scene plays, the board's screen badges, rings and panels and the HUD's
 // controls go: they would float where the board used to be, and the buy button must not act. The coin
-// and gem counters stay, the chest pays into them.
+// and gem counters stay (the chest pays into them), and so do the settings, the way out of the level.
 void FillHideList(engine::World& world, GameManager& gm, const HudRefs& hud) {
   for (engine::Transform* t : {hud.enemyIndicators, hud.playerIndicators, hud.millPanels})
     if (t) gm.HideObjects.push_back(&t->gameObject());
   for (const char* path : {"Canvas/MainPanel/BottomBack", "Canvas/MainPanel/BottomBar", "Canvas/MainPanel/TopBar/KnightsPanel",
-                           "Canvas/MainPanel/TopBar/SettingsBTN", "Canvas/HintPanel"})
+                           "Canvas/HintPanel"})
     if (engine::GameObject* o = world.Find(path)) gm.HideObjects.push_back(o);
 }
 
-// The meadow the board lies on; drawn only, never hit by the pointer.
+// The meadow the board lies on, reaching into the haze, and a raised bed of earth under the cells;
+// drawn only, never hit by the pointer.
 void BuildGround(engine::World& world, const LevelFile& level) {
   glm::vec3 lo{1e9f}, hi{-1e9f};
   for (const auto& c : level.cells) {
     lo = glm::min(lo, c.position);
     hi = glm::max(hi, c.position);
   }
+  const glm::vec3 mid{(lo.x + hi.x) * 0.5f, 0.0f, (lo.z + hi.z) * 0.5f};
   engine::GameObject* ground = world.CreateObject("Ground");
-  ground->transform().setPosition({(lo.x + hi.x) * 0.5f, -0.06f, (lo.z + hi.z) * 0.5f});
-  auto* shape = ground->AddComponent<engine::Shape>();
-  shape->kind = engine::ShapeKind::Box;
-  shape->size = {hi.x - lo.x + 12.0f, 0.1f, hi.z - lo.z + 14.0f};
-  shape->color = {0.42f, 0.68f, 0.33f, 1.0f};
+  ground->transform().setPosition({mid.x, -0.12f, mid.z});
+  ground->AddComponent<engine::Shape>(engine::ShapeKind::Box, glm::vec3(160.0f, 0.1f, 160.0f),
+                                      glm::vec4(0.45f, 0.70f, 0.34f, 1.0f));
+  engine::GameObject* bed = world.CreateObject("BoardBed");
+  bed->transform().setPosition({mid.x, -0.04f, mid.z});
+  bed->AddComponent<engine::Shape>(engine::ShapeKind::Box, glm::vec3(hi.x - lo.x + 1.35f, 0.12f, hi.z - lo.z + 1.35f),
+                                   glm::vec4(0.55f, 0.42f, 0.28f, 1.0f));
+  // a few bushes and stones round the meadow, fixed, so every start looks the same
+  const glm::vec3 spots[] = {{-4.3f, 0, 1.5f}, {4.4f, 0, 3.2f}, {-4.6f, 0, 5.6f}, {4.2f, 0, 7.4f},
+                             {-4.0f, 0, 8.8f}, {3.9f, 0, -0.6f}, {-3.8f, 0, -3.4f}, {4.6f, 0, 9.6f}};
+  int k = 0;
+  for (glm::vec3 p : spots) {
+    engine::GameObject* bush = world.CreateObject("Bush_" + std::to_string(k));
+    bush->transform().setPosition(mid + glm::vec3(p.x, 0.0f, p.z - 3.5f));
+    const float s = 0.7f + 0.15f * static_cast<float>(k % 3);
+    bush->AddComponent<engine::Shape>(k % 3 == 2 ? engine::ShapeKind::Gem : engine::ShapeKind::Sphere,
+                                      k % 3 == 2 ? glm::vec3(0.5f, 0.35f, 0.5f) : glm::vec3(s, s * 0.8f, s),
+                                      k % 3 == 2 ? glm::vec4(0.62f, 0.62f, 0.60f, 1) : glm::vec4(0.28f, 0.55f, 0.26f, 1));
+    ++k;
+  }
 }
 
 // The home, the mills with their panels, and the wallet with its flights and pickups.

@@ -40,6 +40,21 @@ void AddShape(GameObject* go, ShapeKind kind, glm::vec3 size, glm::vec4 color) {
   go->AddComponent<engine::Shape>(kind, size, color);
 }
 
+GameObject* Turned(GameObject* go, glm::vec3 degrees) {
+  go->transform().setLocalRotation(engine::Euler(degrees));
+  return go;
+}
+
+void Shadow(World& w, GameObject* parent, float width, float depth) {
+  AddShape(Child(w, parent, "Shadow", {0, 0.075f, 0}), ShapeKind::Blob, {width, 0.01f, depth}, {0.02f, 0.05f, 0.02f, 0.42f});
+}
+
+constexpr glm::vec4 kStone{0.62f, 0.60f, 0.58f, 1};
+constexpr glm::vec4 kPlaster{0.96f, 0.90f, 0.76f, 1};
+constexpr glm::vec4 kRoofRed{0.78f, 0.28f, 0.22f, 1};
+constexpr glm::vec4 kRoofBlue{0.28f, 0.46f, 0.80f, 1};
+constexpr glm::vec4 kWindow{0.35f, 0.55f, 0.80f, 1};
+
 GameObject* Ui(World& w, const std::string& name, GameObject* parent, glm::vec2 size, glm::vec2 pos = {0, 0}) {
   GameObject* go = w.CreateObject(name, parent ? &parent->transform() : nullptr);
   auto* r = go->AddComponent<engine::RectUI>();
@@ -100,9 +115,19 @@ engine::PrefabRef MakeGemIconPrefab() { return Icon("GemIcon", kGem, "gem"); }
 engine::PrefabRef MakeCoinPilePrefab() {
   return std::make_shared<engine::Prefab>("CoinPile", [](World& w) {
     GameObject* root = PickupRoot(w, "CoinPile", COINS, {0.8f, 0.6f, 0.8f});
-    AddShape(Child(w, root, "Coin_0", {0, 0.05f, 0}), ShapeKind::Cylinder, {0.5f, 0.1f, 0.5f}, kGold);
-    AddShape(Child(w, root, "Coin_1", {0.08f, 0.16f, 0.05f}), ShapeKind::Cylinder, {0.45f, 0.1f, 0.45f}, kGold);
-    AddShape(Child(w, root, "Coin_2", {-0.05f, 0.27f, -0.04f}), ShapeKind::Cylinder, {0.4f, 0.1f, 0.4f}, kGold);
+    // a heap of coins: a stack in the middle, a few lying round it, one leaning on the stack
+    const glm::vec4 rim = kGold * glm::vec4(0.85f, 0.78f, 0.6f, 1);
+    for (int k = 0; k < 4; ++k)
+      AddShape(Child(w, root, "Coin_" + std::to_string(k), {0.02f * (k % 2), 0.1f + 0.07f * k, -0.01f * k}),
+               ShapeKind::Cylinder, {0.34f, 0.07f, 0.34f}, k % 2 ? kGold : rim);
+    const glm::vec3 around[] = {{0.26f, 0.07f, 0.12f}, {-0.24f, 0.07f, 0.14f}, {0.08f, 0.07f, -0.26f},
+                                {-0.18f, 0.07f, -0.18f}};
+    for (int k = 0; k < 4; ++k)
+      AddShape(Turned(Child(w, root, "Loose_" + std::to_string(k), around[k]), {6.0f * k, 0, 8.0f - 5.0f * k}),
+               ShapeKind::Cylinder, {0.30f, 0.06f, 0.30f}, kGold);
+    AddShape(Turned(Child(w, root, "Leaning", {0.2f, 0.22f, -0.02f}), {0, 0, 62}), ShapeKind::Cylinder,
+             {0.30f, 0.06f, 0.30f}, kGold);
+    Shadow(w, root, 0.9f, 0.8f);
     return root;
   });
 }
@@ -118,8 +143,12 @@ engine::PrefabRef MakeGemPilePrefab() {
     spin->move = true;
     spin->moveSpeed = 0.5f;
     spin->range = 0.1f;
-    AddShape(Child(w, gems, "Gem_0", {-0.12f, 0.2f, 0}), ShapeKind::Cone, {0.25f, 0.4f, 0.25f}, kGem);
-    AddShape(Child(w, gems, "Gem_1", {0.14f, 0.15f, 0.06f}), ShapeKind::Cone, {0.2f, 0.3f, 0.2f}, kGem);
+    AddShape(Child(w, gems, "Gem_0", {-0.12f, 0.26f, 0}), ShapeKind::Gem, {0.30f, 0.40f, 0.30f}, kGem);
+    AddShape(Turned(Child(w, gems, "Gem_1", {0.15f, 0.2f, 0.06f}), {0, 30, -20}), ShapeKind::Gem, {0.24f, 0.32f, 0.24f},
+             {0.85f, 0.55f, 1.0f, 1});
+    AddShape(Turned(Child(w, gems, "Gem_2", {0.02f, 0.16f, -0.16f}), {20, 0, 10}), ShapeKind::Gem, {0.20f, 0.26f, 0.20f},
+             {0.55f, 0.25f, 0.85f, 1});
+    Shadow(w, root, 0.75f, 0.7f);
     return root;
   });
 }
@@ -144,10 +173,19 @@ engine::PrefabRef MakeChestPrefab() {
     bob->move = true;
     bob->moveSpeed = 0.4f;
     bob->range = 0.08f;
-    AddShape(Child(w, visual, "Body", {0, 0.35f, 0}), ShapeKind::Box, {1.1f, 0.7f, 0.8f}, kWood);
-    AddShape(Child(w, visual, "Band", {0, 0.35f, 0.41f}), ShapeKind::Box, {0.2f, 0.7f, 0.02f}, kGold);
-    GameObject* lid = Child(w, visual, "Lid", {0, 0.75f, 0});
-    AddShape(lid, ShapeKind::Box, {1.12f, 0.2f, 0.82f}, kWood);
+    AddShape(Child(w, visual, "Body", {0, 0.32f, 0}), ShapeKind::Box, {1.1f, 0.64f, 0.8f}, kWood);
+    for (float x : {-0.4f, 0.4f})
+      AddShape(Child(w, visual, "Band", {x, 0.33f, 0}), ShapeKind::Box, {0.1f, 0.66f, 0.82f}, kGold);
+    AddShape(Child(w, visual, "Rim", {0, 0.64f, 0}), ShapeKind::Box, {1.14f, 0.06f, 0.84f}, kGold);
+    GameObject* lid = Child(w, visual, "Lid", {0, 0.67f, 0});
+    AddShape(Turned(Child(w, lid, "Dome", {0, 0.02f, 0}), {0, 0, 90}), ShapeKind::Cylinder, {0.56f, 1.1f, 0.8f}, kWood);
+    AddShape(Child(w, visual, "Lock", {0, 0.56f, -0.42f}), ShapeKind::Box, {0.18f, 0.22f, 0.06f}, kGold);
+    AddShape(Child(w, visual, "Keyhole", {0, 0.54f, -0.455f}), ShapeKind::Sphere, {0.05f, 0.07f, 0.02f},
+             {0.1f, 0.07f, 0.04f, 1});
+    for (int k = 0; k < 3; ++k)
+      AddShape(Child(w, visual, "Glint" + std::to_string(k), {-0.25f + 0.25f * k, 0.72f, -0.1f}), ShapeKind::Gem,
+               {0.14f, 0.18f, 0.14f}, k == 1 ? kGem : kGold);
+    Shadow(w, root, 1.5f, 1.1f);
     return root;
   });
 }
@@ -181,9 +219,19 @@ GameObject* BuildHome(World& world, glm::vec3 position, glm::vec3 indicatorAncho
                       engine::Transform* parent) {
   GameObject* root = world.CreateObject("Home", parent);
   root->transform().setPosition(position);
-  AddShape(Child(world, root, "Walls", {0, 0.6f, 0}), ShapeKind::Box, {1.6f, 1.2f, 1.4f}, {0.92f, 0.86f, 0.72f, 1});
-  AddShape(Child(world, root, "Roof", {0, 1.45f, 0}), ShapeKind::Cone, {2.0f, 0.8f, 1.8f}, {0.75f, 0.25f, 0.20f, 1});
-  AddShape(Child(world, root, "Door", {0, 0.35f, -0.71f}), ShapeKind::Box, {0.4f, 0.7f, 0.04f}, kWood);
+  // a cottage: stone footing, plastered walls, a red gable roof with a chimney, a door and two windows
+  AddShape(Child(world, root, "Footing", {0, 0.08f, 0}), ShapeKind::Box, {1.7f, 0.16f, 1.5f}, kStone);
+  AddShape(Child(world, root, "Walls", {0, 0.58f, 0}), ShapeKind::Box, {1.5f, 0.9f, 1.3f}, kPlaster);
+  AddShape(Child(world, root, "Roof", {0, 1.38f, 0}), ShapeKind::Wedge, {1.8f, 0.75f, 1.62f}, kRoofRed);
+  AddShape(Child(world, root, "Gable", {0, 1.28f, 0}), ShapeKind::Wedge, {1.5f, 0.55f, 1.3f}, kPlaster);
+  AddShape(Child(world, root, "Chimney", {0.5f, 1.6f, 0.3f}), ShapeKind::Box, {0.22f, 0.6f, 0.22f}, kStone);
+  AddShape(Child(world, root, "Door", {0, 0.42f, -0.66f}), ShapeKind::Box, {0.36f, 0.62f, 0.04f}, kWood);
+  AddShape(Child(world, root, "Knob", {0.1f, 0.42f, -0.69f}), ShapeKind::Sphere, glm::vec3(0.05f), kGold);
+  for (float x : {-0.48f, 0.48f}) {
+    AddShape(Child(world, root, "Window", {x, 0.66f, -0.66f}), ShapeKind::Box, {0.28f, 0.28f, 0.03f}, kWindow);
+    AddShape(Child(world, root, "Sill", {x, 0.5f, -0.68f}), ShapeKind::Box, {0.34f, 0.05f, 0.06f}, kWood);
+  }
+  Shadow(world, root, 2.4f, 2.1f);
   GameObject* anchor = world.CreateObject("IndicatorPos", &root->transform());
   anchor->transform().setPosition(indicatorAnchor);
   auto* home = root->AddComponent<Home>();
@@ -239,17 +287,43 @@ GameObject* BuildMill(World& world, int millIndex, glm::vec3 position, glm::vec3
   GameObject* root = world.CreateObject("Mill_" + std::to_string(millIndex), parent);
   root->transform().setPosition(position);
 
+  // Locked: the mill still to be built, a low stone base under scaffolding, planks and a crate.
   GameObject* locked = Child(world, root, "LockMill");
-  AddShape(Child(world, locked, "Base", {0, size.y * 0.5f, 0}), ShapeKind::Box, size, {0.45f, 0.42f, 0.40f, 1});
-  AddShape(Child(world, locked, "Boards", {0, size.y + 0.1f, 0}), ShapeKind::Box, {size.x * 0.9f, 0.2f, size.z * 0.9f},
-           kWood);
+  const glm::vec4 pole{0.62f, 0.45f, 0.26f, 1};
+  AddShape(Child(world, locked, "Base", {0, 0.15f, 0}), ShapeKind::Box, {size.x * 0.92f, 0.3f, size.z * 0.9f}, kStone);
+  for (float x : {-0.45f, 0.45f})
+    for (float z : {-0.42f, 0.42f})
+      AddShape(Child(world, locked, "Pole", {x * size.x, size.y * 0.55f, z * size.z}), ShapeKind::Box,
+               {0.07f, size.y * 1.1f, 0.07f}, pole);
+  for (float y : {0.55f, 1.0f})
+    for (float z : {-0.44f, 0.44f})
+      AddShape(Child(world, locked, "Plank", {0, size.y * y, z * size.z}), ShapeKind::Box, {size.x * 0.96f, 0.06f, 0.1f},
+               kWood);
+  AddShape(Turned(Child(world, locked, "Brace", {0, size.y * 0.55f, -0.44f * size.z}), {0, 0, 32}), ShapeKind::Box,
+           {size.x * 0.95f, 0.05f, 0.05f}, pole);
+  AddShape(Child(world, locked, "Crate", {size.x * 0.2f, 0.45f, 0}), ShapeKind::Box, {0.34f, 0.3f, 0.34f}, kWood);
+  Shadow(world, locked, size.x * 1.25f, size.z * 1.5f);
 
+  // Unlocked: a stone-and-plaster mill house with a blue gable roof and a water wheel at its side
+  // that turns while the mill stands.
   GameObject* unlocked = Child(world, root, "UnlockMill");
-  AddShape(Child(world, unlocked, "Base", {0, size.y * 0.5f, 0}), ShapeKind::Box, size, {0.90f, 0.85f, 0.70f, 1});
-  AddShape(Child(world, unlocked, "Roof", {0, size.y + 0.35f, 0}), ShapeKind::Cone, {size.x, 0.7f, size.z},
-           {0.25f, 0.45f, 0.80f, 1});
-  AddShape(Child(world, unlocked, "Sails", {0, size.y + 0.4f, -size.z * 0.55f}), ShapeKind::Box, {1.6f, 0.15f, 0.05f},
-           kWhite);
+  AddShape(Child(world, unlocked, "Footing", {0, 0.1f, 0}), ShapeKind::Box, {size.x * 0.9f, 0.2f, size.z * 0.95f}, kStone);
+  AddShape(Child(world, unlocked, "Walls", {0, size.y * 0.42f, 0}), ShapeKind::Box,
+           {size.x * 0.78f, size.y * 0.7f, size.z * 0.8f}, kPlaster);
+  AddShape(Child(world, unlocked, "Roof", {0, size.y * 0.95f, 0}), ShapeKind::Wedge, {size.x * 0.9f, size.y * 0.45f, size.z * 1.02f},
+           kRoofBlue);
+  AddShape(Child(world, unlocked, "Door", {0, 0.36f, -size.z * 0.41f}), ShapeKind::Box, {0.3f, 0.46f, 0.04f}, kWood);
+  GameObject* wheel = Child(world, unlocked, "Wheel", {size.x * 0.44f, size.y * 0.42f, -size.z * 0.1f});
+  wheel->transform().setLocalRotation(engine::Euler({0, 0, 90}));
+  GameObject* spin = Child(world, wheel, "Spin");
+  auto* turn = spin->AddComponent<AnimateObject>();
+  turn->rotate = true;
+  turn->rotateSpeed = 60;
+  AddShape(spin, ShapeKind::Torus, {0.9f, 0.5f, 0.9f}, kWood);
+  for (int k = 0; k < 4; ++k)
+    AddShape(Turned(Child(world, spin, "Spoke", {0, 0, 0}), {0, 45.0f * k, 0}), ShapeKind::Box, {0.74f, 0.05f, 0.07f}, pole);
+  AddShape(Child(world, spin, "Hub", {0, 0, 0}), ShapeKind::Cylinder, {0.14f, 0.12f, 0.14f}, kStone);
+  Shadow(world, unlocked, size.x * 1.2f, size.z * 1.4f);
   unlocked->SetActive(false);
 
   GameObject* dust = Child(world, root, "Dust", {0, 0.3f, 0});

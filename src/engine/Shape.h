@@ -7,7 +7,9 @@
 
 namespace engine {
 
-enum class ShapeKind { Box, Sphere, Cylinder, Cone, Capsule, Quad };
+// Gem: a faceted stone; Wedge: a gable roof's prism (ridge along x on top); Torus: a ring around y;
+// Blob: a soft round contact shadow lying flat (drawn blended, darkest at its middle).
+enum class ShapeKind { Box, Sphere, Cylinder, Cone, Capsule, Quad, Gem, Wedge, Torus, Blob };
 
 class Shape : public Component {
  public:

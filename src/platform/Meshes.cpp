@@ -103,6 +103,77 @@ std::vector<MeshVertex> FlatQuad() {
   return m;
 }
 
+// Flat-shaded triangle: its own normal, so facets catch the light one by one.
+void Facet(std::vector<MeshVertex>& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 out) {
+  glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+  if (glm::dot(n, out) < 0) n = -n;
+  Tri(m, {a, n}, {b, n}, {c, n}, n);
+}
+
+std::vector<MeshVertex> Gem() {
+  // table, crown ring, girdle, pavilion point: six sides
+  std::vector<MeshVertex> m;
+  constexpr int kSides = 6;
+  const float tableY = 0.5f, crownY = 0.28f, tip = -0.5f;
+  for (int i = 0; i < kSides; ++i) {
+    const float a0 = 2 * kPi * i / kSides, a1 = 2 * kPi * (i + 1) / kSides, am = (a0 + a1) * 0.5f;
+    const glm::vec3 t0 = Ring(a0, 0.24f, tableY), t1 = Ring(a1, 0.24f, tableY);
+    const glm::vec3 g0 = Ring(a0, 0.5f, crownY), g1 = Ring(a1, 0.5f, crownY);
+    const glm::vec3 out = Ring(am, 1.0f, 0.0f);
+    Facet(m, {0, tableY, 0}, t0, t1, {0, 1, 0});
+    Facet(m, t0, g0, g1, out + glm::vec3(0, 0.8f, 0));
+    Facet(m, t0, g1, t1, out + glm::vec3(0, 0.8f, 0));
+    Facet(m, g0, {0, tip, 0}, g1, out - glm::vec3(0, 0.5f, 0));
+  }
+  return m;
+}
+
+std::vector<MeshVertex> Wedge() {
+  std::vector<MeshVertex> m;
+  const glm::vec3 l0{-0.5f, -0.5f, -0.5f}, l1{-0.5f, -0.5f, 0.5f}, lt{-0.5f, 0.5f, 0};
+  const glm::vec3 r0{0.5f, -0.5f, -0.5f}, r1{0.5f, -0.5f, 0.5f}, rt{0.5f, 0.5f, 0};
+  Facet(m, l0, l1, lt, {-1, 0, 0});
+  Facet(m, r0, rt, r1, {1, 0, 0});
+  Facet(m, l0, lt, rt, {0, 0.5f, -1});
+  Facet(m, l0, rt, r0, {0, 0.5f, -1});
+  Facet(m, l1, r1, rt, {0, 0.5f, 1});
+  Facet(m, l1, rt, lt, {0, 0.5f, 1});
+  Facet(m, l0, r0, r1, {0, -1, 0});
+  Facet(m, l0, r1, l1, {0, -1, 0});
+  return m;
+}
+
+std::vector<MeshVertex> Torus() {
+  std::vector<MeshVertex> m;
+  constexpr int kMinor = 6;
+  const float major = 0.4f, minor = 0.1f;
+  auto at = [&](float a, float b) {
+    const glm::vec3 centre = Ring(a, major, 0);
+    const glm::vec3 n = glm::normalize(Ring(a, std::cos(b), 0) + glm::vec3(0, std::sin(b), 0));
+    return MeshVertex{centre + n * minor, n};
+  };
+  for (int i = 0; i < kAround; ++i)
+    for (int j = 0; j < kMinor; ++j) {
+      const float a0 = 2 * kPi * i / kAround, a1 = 2 * kPi * (i + 1) / kAround;
+      const float b0 = 2 * kPi * j / kMinor, b1 = 2 * kPi * (j + 1) / kMinor;
+      MeshVertex p = at(a0, b0), q = at(a1, b0), r = at(a1, b1), s = at(a0, b1);
+      const glm::vec3 out = glm::normalize(p.normal + q.normal + r.normal + s.normal);
+      Quad(m, p, q, r, s, out);
+    }
+  return m;
+}
+
+std::vector<MeshVertex> Blob() {
+  // A flat fan facing up; the shader fades it from the middle out.
+  std::vector<MeshVertex> m;
+  const glm::vec3 up{0, 1, 0};
+  for (int i = 0; i < kAround; ++i) {
+    const float a0 = 2 * kPi * i / kAround, a1 = 2 * kPi * (i + 1) / kAround;
+    Tri(m, {{0, 0, 0}, up}, {Ring(a0, 0.5f, 0), up}, {Ring(a1, 0.5f, 0), up}, up);
+  }
+  return m;
+}
+
 }  // namespace
 
 std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind) {
@@ -113,6 +184,10 @@ std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind) {
     case engine::ShapeKind::Cone: return Cone();
     case engine::ShapeKind::Capsule: return Sphere(0.25f, 0.5f);
     case engine::ShapeKind::Quad: return FlatQuad();
+    case engine::ShapeKind::Gem: return Gem();
+    case engine::ShapeKind::Wedge: return Wedge();
+    case engine::ShapeKind::Torus: return Torus();
+    case engine::ShapeKind::Blob: return Blob();
   }
   return Box();
 }

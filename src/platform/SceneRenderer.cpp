@@ -35,9 +35,20 @@ layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec3 uSun;
 uniform vec3 uEye;
+uniform float uBlob;
 out vec4 vColor;
+out vec3 vWorld;
+out float vFade;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  gl_Position = uViewProj * w;
+  if (uBlob > 0.5) {  // a contact shadow: dark, fading from the middle out
+    vFade = 1.0 - length(aPos.xz) * 2.0;
+    vColor = iColor;
+    return;
+  }
+  vFade = 1.0;
   vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
   vec3 v = normalize(uEye - w.xyz);
   float facing = dot(n, v);
@@ -46,19 +57,51 @@ void main() {
     facing = -facing;
   }
   float sun = max(dot(n, uSun), 0.0);
-  vec3 sky = mix(vec3(0.50, 0.46, 0.50), vec3(0.70, 0.76, 0.86), 0.5 + 0.5 * n.y);
-  vec3 c = iColor.rgb * (sky * 0.72 + vec3(1.0, 0.95, 0.86) * sun * 0.52);
+  vec3 sky = mix(vec3(0.46, 0.42, 0.40), vec3(0.72, 0.80, 0.92), 0.5 + 0.5 * n.y);
+  vec3 c = iColor.rgb * (sky * 0.70 + vec3(1.0, 0.94, 0.82) * sun * 0.58);
+  // a warm sheen where the sun glints back toward the eye
+  vec3 h = normalize(uSun + v);
+  c += vec3(1.0, 0.95, 0.85) * pow(max(dot(n, h), 0.0), 24.0) * 0.16;
   float rim = 1.0 - facing;
   c += vec3(0.10, 0.11, 0.13) * rim * rim * rim;
   vColor = vec4(min(c, vec3(1.0)), iColor.a);
-  gl_Position = uViewProj * w;
 }
 )";
 
+// Far ground fades into the haze at the horizon, so the board sits in a world without edges.
 const char* kShapeFs = R"(
 in vec4 vColor;
+in vec3 vWorld;
+in float vFade;
+uniform vec3 uEye;
+uniform vec3 uHaze;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+  float f = clamp(vFade, 0.0, 1.0);
+  float d = length(vWorld - uEye);
+  float haze = clamp((d - 26.0) / 40.0, 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uHaze, haze * haze), vColor.a * f * f * (3.0 - 2.0 * f));
+}
+)";
+
+// The sky behind everything: a gradient from the haze at the horizon to blue overhead.
+const char* kSkyVs = R"(
+layout(location = 0) in vec2 aCorner;
+out float vUp;
+void main() {
+  vUp = aCorner.y * 0.5 + 0.5;
+  gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in float vUp;
+uniform vec3 uHaze;
+out vec4 fragColor;
+void main() {
+  vec3 top = vec3(0.38, 0.62, 0.92);
+  fragColor = vec4(mix(uHaze, top, smoothstep(0.0, 1.0, vUp)), 1.0);
+}
 )";
 
 const char* kParticleVs = R"(
@@ -195,7 +238,7 @@ void CollectScene(engine::World& world, SceneDraw& out) {
 }
 
 SceneRenderer::SceneRenderer(bool es)
-    : shapes_(kShapeVs, kShapeFs, es), particles_(kParticleVs, kParticleFs, es) {
+    : shapes_(kShapeVs, kShapeFs, es), particles_(kParticleVs, kParticleFs, es), sky_(kSkyVs, kSkyFs, es) {
   glGenBuffers(1, &instances_);
   for (int k = 0; k < SceneDraw::kKinds; ++k) {
     const IndexedMesh mesh = ShareVertices(BuildMesh(static_cast<engine::ShapeKind>(k)));
@@ -239,6 +282,14 @@ SceneRenderer::SceneRenderer(bool es)
                           reinterpret_cast<void*>(static_cast<uintptr_t>(a * 16)));
     glVertexAttribDivisor(1 + a, 1);
   }
+  const float sky[] = {-1, -1, 3, -1, -1, 3};  // one triangle over the whole viewport
+  glGenVertexArrays(1, &skyVao_);
+  glBindVertexArray(skyVao_);
+  glGenBuffers(1, &skyQuad_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyQuad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(sky), sky, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
 }
 
@@ -250,6 +301,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleQuad_);
   glDeleteBuffers(1, &particleBuf_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyQuad_);
 }
 
 void SceneRenderer::DrawBatch(int kind, const std::vector<ShapeInstance>& items) {
@@ -258,7 +311,7 @@ void SceneRenderer::DrawBatch(int kind, const std::vector<ShapeInstance>& items)
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(ShapeInstance)), items.data(),
                GL_STREAM_DRAW);
-  const bool flat = kind == static_cast<int>(engine::ShapeKind::Quad);
+  const bool flat = kind == static_cast<int>(engine::ShapeKind::Quad) || kind == static_cast<int>(engine::ShapeKind::Blob);
   if (flat) glDisable(GL_CULL_FACE);
   glDrawElementsInstanced(GL_TRIANGLES, count_[kind], GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(items.size()));
   if (flat) glEnable(GL_CULL_FACE);
@@ -286,6 +339,8 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   glUniformMatrix4fv(shapes_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(shapes_.uniform("uSun"), 1, glm::value_ptr(sun));
   glUniform3fv(shapes_.uniform("uEye"), 1, glm::value_ptr(eye));
+  glUniform3fv(shapes_.uniform("uHaze"), 1, glm::value_ptr(kHaze));
+  glUniform1f(shapes_.uniform("uBlob"), 0.0f);
   // Solids nearest first, so the rasteriser skips what they hide (the ground, drawn as a box, comes last).
   for (int k = 0; k < SceneDraw::kKinds; ++k) {
     sorted_ = scene.opaque[k];
@@ -302,10 +357,27 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
     DrawBatch(k, sorted_);
   }
 
+  // The sky fills only what the solids left: it lies on the far plane, behind the depth test.
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  sky_.Use();
+  glUniform3fv(sky_.uniform("uHaze"), 1, glm::value_ptr(kHaze));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEnable(GL_CULL_FACE);
+  shapes_.Use();
+
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (int k = 0; k < SceneDraw::kKinds; ++k) DrawBatch(k, scene.blended[k]);
+  // Contact shadows first, under every other see-through thing.
+  const int blob = static_cast<int>(engine::ShapeKind::Blob);
+  if (!scene.blended[blob].empty()) {
+    glUniform1f(shapes_.uniform("uBlob"), 1.0f);
+    DrawBatch(blob, scene.blended[blob]);
+    glUniform1f(shapes_.uniform("uBlob"), 0.0f);
+  }
+  for (int k = 0; k < SceneDraw::kKinds; ++k)
+    if (k != blob) DrawBatch(k, scene.blended[k]);
 
   if (!scene.particles.empty()) {
     glDisable(GL_CULL_FACE);

@@ -32,7 +32,7 @@ struct ParticleInstance {
 
 // What one walk over the scene found to draw.
 struct SceneDraw {
-  static constexpr int kKinds = 6;
+  static constexpr int kKinds = 10;
   std::array<std::vector<ShapeInstance>, kKinds> opaque;
   std::array<std::vector<ShapeInstance>, kKinds> blended;
   std::vector<ParticleInstance> particles;
@@ -46,6 +46,7 @@ void CollectScene(engine::World& world, SceneDraw& out);
 
 class SceneRenderer {
  public:
+  static constexpr glm::vec3 kHaze{0.80f, 0.88f, 0.93f};  // the horizon's light, where the sky meets the ground
   explicit SceneRenderer(bool es);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
@@ -57,12 +58,13 @@ class SceneRenderer {
  private:
   void DrawBatch(int kind, const std::vector<ShapeInstance>& items);
 
-  ShaderProgram shapes_, particles_;
+  ShaderProgram shapes_, particles_, sky_;
   std::array<GLuint, SceneDraw::kKinds> vao_{}, mesh_{}, index_{};
   std::vector<ShapeInstance> sorted_;
   std::array<GLsizei, SceneDraw::kKinds> count_{};
   GLuint instances_ = 0;
   GLuint particleVao_ = 0, particleQuad_ = 0, particleBuf_ = 0;
+  GLuint skyVao_ = 0, skyQuad_ = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "units/UnitsPrefabs.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "board/GridHelper.h"
@@ -33,35 +34,85 @@ void AddShape(GameObject* go, ShapeKind kind, glm::vec3 size, glm::vec4 color) {
   go->AddComponent<engine::Shape>(kind, size, color);
 }
 
-// A knight's look for one power: a body, a head and a plume that get bigger and brighter with power.
+// A contact shadow lying on the board under a unit.
+void Shadow(World& w, GameObject* parent, float width, float depth) {
+  AddShape(Child(w, parent, "Shadow", {0, 0.075f, 0}), ShapeKind::Blob, {width, 0.01f, depth}, {0.02f, 0.05f, 0.02f, 0.42f});
+}
+
+// A knight's look for one power: the armour's colour, the trim, and what the tier adds (a shield
+// from power 2, a cape from 3, a crest on the helmet from 4, a crown-gold helmet at 5).
 struct KnightLook {
-  glm::vec4 body;
+  glm::vec4 armour;
   glm::vec4 trim;
   float height;
 };
 constexpr std::array<KnightLook, kHeroVisualCount> kKnightLooks{{
-    {{0.55f, 0.60f, 0.68f, 1}, {0.80f, 0.25f, 0.20f, 1}, 0.80f},  // iron
-    {{0.30f, 0.50f, 0.85f, 1}, {0.95f, 0.85f, 0.30f, 1}, 0.88f},  // blue
-    {{0.25f, 0.70f, 0.35f, 1}, {0.95f, 0.95f, 0.95f, 1}, 0.96f},  // green
-    {{0.65f, 0.30f, 0.80f, 1}, {0.95f, 0.70f, 0.20f, 1}, 1.04f},  // purple
-    {{0.95f, 0.78f, 0.20f, 1}, {0.85f, 0.15f, 0.15f, 1}, 1.12f},  // gold
+    {{0.62f, 0.65f, 0.70f, 1}, {0.55f, 0.36f, 0.20f, 1}, 0.82f},  // iron and leather
+    {{0.28f, 0.50f, 0.90f, 1}, {0.95f, 0.85f, 0.35f, 1}, 0.90f},  // blue
+    {{0.22f, 0.68f, 0.34f, 1}, {0.96f, 0.96f, 0.96f, 1}, 0.98f},  // green
+    {{0.62f, 0.30f, 0.85f, 1}, {0.98f, 0.72f, 0.22f, 1}, 1.06f},  // purple
+    {{0.98f, 0.78f, 0.22f, 1}, {0.85f, 0.12f, 0.14f, 1}, 1.16f},  // gold
 }};
+constexpr glm::vec4 kSkin{0.96f, 0.78f, 0.62f, 1};
+constexpr glm::vec4 kSteel{0.86f, 0.88f, 0.92f, 1};
+constexpr glm::vec4 kDarkLeg{0.22f, 0.20f, 0.26f, 1};
+constexpr glm::vec4 kEyeWhite{1, 1, 1, 1};
+constexpr glm::vec4 kPupil{0.05f, 0.05f, 0.08f, 1};
 
 GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
   const KnightLook& look = kKnightLooks[power - 1];
   GameObject* visual = Child(w, root, "Visual_" + std::to_string(power));
   visual->AddComponent<engine::Animator>();
   // The visual node itself stays at the knight's origin (its pose is reset every frame);
-  // the shapes sit on children above the ground.
+  // the shapes sit on children above the ground. The knight faces +z (toward the targets).
   const float h = look.height;
-  const float width = 0.40f + 0.03f * static_cast<float>(power);
-  AddShape(Child(w, visual, "Body", {0, h * 0.35f, 0}), ShapeKind::Capsule, {width, h * 0.7f, width}, look.body);
-  AddShape(Child(w, visual, "Head", {0, h * 0.82f, 0}), ShapeKind::Sphere, glm::vec3(width * 0.7f), look.body);
-  AddShape(Child(w, visual, "Plume", {0, h * 1.02f, 0}), ShapeKind::Cone, {0.12f, 0.22f, 0.12f}, look.trim);
-  AddShape(Child(w, visual, "Sword", {width * 0.6f, h * 0.45f, 0.1f}), ShapeKind::Box, {0.06f, 0.5f, 0.06f},
-           {0.85f, 0.85f, 0.9f, 1});
+  const float wd = 0.36f + 0.03f * static_cast<float>(power);
+  AddShape(Child(w, visual, "LegL", {-wd * 0.22f, h * 0.12f, 0}), ShapeKind::Capsule, {wd * 0.30f, h * 0.26f, wd * 0.30f}, kDarkLeg);
+  AddShape(Child(w, visual, "LegR", {wd * 0.22f, h * 0.12f, 0}), ShapeKind::Capsule, {wd * 0.30f, h * 0.26f, wd * 0.30f}, kDarkLeg);
+  AddShape(Child(w, visual, "Body", {0, h * 0.40f, 0}), ShapeKind::Capsule, {wd, h * 0.46f, wd * 0.85f}, look.armour);
+  AddShape(Child(w, visual, "Belt", {0, h * 0.30f, 0}), ShapeKind::Cylinder, {wd * 1.02f, h * 0.05f, wd * 0.88f}, look.trim);
+  AddShape(Child(w, visual, "Head", {0, h * 0.74f, 0}), ShapeKind::Sphere, glm::vec3(wd * 0.72f), kSkin);
+  AddShape(Child(w, visual, "EyeL", {-wd * 0.12f, h * 0.75f, wd * 0.33f}), ShapeKind::Sphere, glm::vec3(0.05f), kPupil);
+  AddShape(Child(w, visual, "EyeR", {wd * 0.12f, h * 0.75f, wd * 0.33f}), ShapeKind::Sphere, glm::vec3(0.05f), kPupil);
+  const glm::vec4 helmet = power >= 5 ? look.armour : kSteel;
+  AddShape(Child(w, visual, "Helmet", {0, h * 0.80f, -0.01f}), ShapeKind::Sphere, {wd * 0.80f, wd * 0.58f, wd * 0.80f}, helmet);
+  AddShape(Child(w, visual, "Brim", {0, h * 0.78f, 0}), ShapeKind::Cylinder, {wd * 0.84f, 0.03f, wd * 0.84f}, helmet * 0.85f);
+  if (power >= 4) {
+    AddShape(Child(w, visual, "Crest", {0, h * 0.80f + wd * 0.34f, -0.02f}), ShapeKind::Wedge, {0.06f, 0.16f, wd * 0.70f}, look.trim);
+  } else {
+    AddShape(Child(w, visual, "Plume", {0, h * 0.80f + wd * 0.34f, 0}), ShapeKind::Cone, {0.10f, 0.18f, 0.10f}, look.trim);
+  }
+  // sword in the right hand, held forward
+  GameObject* sword = Child(w, visual, "Sword", {wd * 0.62f, h * 0.42f, wd * 0.25f});
+  sword->transform().setLocalRotation(engine::Euler({35, 0, 0}));
+  AddShape(Child(w, sword, "Blade", {0, 0.20f + 0.02f * power, 0}), ShapeKind::Box, {0.06f, 0.36f + 0.04f * power, 0.02f}, kSteel);
+  AddShape(Child(w, sword, "Guard", {0, 0.02f, 0}), ShapeKind::Box, {0.18f, 0.04f, 0.05f}, look.trim);
+  AddShape(Child(w, sword, "Hilt", {0, -0.06f, 0}), ShapeKind::Cylinder, {0.04f, 0.12f, 0.04f}, {0.35f, 0.22f, 0.12f, 1});
+  if (power >= 2) {
+    GameObject* shield = Child(w, visual, "Shield", {-wd * 0.62f, h * 0.42f, wd * 0.12f});
+    shield->transform().setLocalRotation(engine::Euler({0, -20, 0}));
+    AddShape(shield, ShapeKind::Cylinder, {0.34f + 0.02f * power, 0.05f, 0.40f + 0.02f * power}, look.trim);
+    shield->transform().setLocalRotation(engine::Euler({90, -20, 0}));
+    AddShape(Child(w, shield, "Face", {0, 0.02f, 0}), ShapeKind::Cylinder, {0.26f + 0.02f * power, 0.04f, 0.30f + 0.02f * power}, look.armour);
+    AddShape(Child(w, shield, "Boss", {0, 0.04f, 0}), ShapeKind::Sphere, {0.09f, 0.05f, 0.09f}, look.trim);
+  }
+  if (power >= 3) {
+    GameObject* cape = Child(w, visual, "Cape", {0, h * 0.40f, -wd * 0.46f});
+    cape->transform().setLocalRotation(engine::Euler({-8, 0, 0}));
+    AddShape(cape, ShapeKind::Box, {wd * 0.95f, h * 0.52f, 0.04f}, look.trim * glm::vec4(0.8f, 0.8f, 0.8f, 1));
+  }
+  Shadow(w, visual, 0.70f + 0.04f * power, 0.60f + 0.04f * power);
   visual->SetActive(power == 1);
   return visual;
+}
+
+// Two big eyes on the face of a creature of that size; creatures on the board face the player (-z).
+void Eyes(World& w, GameObject* parent, glm::vec3 size, float y) {
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* eye = Child(w, parent, side < 0 ? "EyeL" : "EyeR", {side * size.x * 0.2f, y, -size.z * 0.42f});
+    AddShape(eye, ShapeKind::Sphere, glm::vec3(size.x * 0.24f), kEyeWhite);
+    AddShape(Child(w, eye, "Pupil", {0, 0, -size.x * 0.09f}), ShapeKind::Sphere, glm::vec3(size.x * 0.12f), kPupil);
+  }
 }
 
 GameObject* BuildAnimatedBody(World& w, const std::string& name, ShapeKind kind, glm::vec3 size, glm::vec4 color,
@@ -69,23 +120,64 @@ GameObject* BuildAnimatedBody(World& w, const std::string& name, ShapeKind kind,
   GameObject* root = w.CreateObject(name);
   root->AddComponent<engine::Animator>();
   AddShape(Child(w, root, "Body", {0, size.y * 0.5f, 0}), kind, size, color);
-  AddShape(Child(w, root, "Eyes", {0, size.y * 0.75f, size.z * 0.45f}), ShapeKind::Box, {size.x * 0.6f, 0.08f, 0.05f},
-           accent);
+  AddShape(Child(w, root, "Belly", {0, size.y * 0.38f, -size.z * 0.22f}), ShapeKind::Sphere,
+           {size.x * 0.6f, size.y * 0.5f, size.z * 0.6f}, glm::mix(color, glm::vec4(1), 0.35f));
+  Eyes(w, root, size, size.y * 0.70f);
+  AddShape(Child(w, root, "HornL", {-size.x * 0.25f, size.y * 1.0f, 0}), ShapeKind::Cone, {0.1f, 0.2f, 0.1f}, accent);
+  AddShape(Child(w, root, "HornR", {size.x * 0.25f, size.y * 1.0f, 0}), ShapeKind::Cone, {0.1f, 0.2f, 0.1f}, accent);
+  Shadow(w, root, size.x * 1.3f, size.z * 1.3f);
   return root;
 }
 
 engine::PrefabRef MonsterVariant(const std::string& name, ShapeKind kind, glm::vec3 size, glm::vec4 color) {
   return std::make_shared<engine::Prefab>(name, [=](World& w) {
-    return BuildAnimatedBody(w, name, kind, size, color, {1.0f, 0.9f, 0.2f, 1});
+    return BuildAnimatedBody(w, name, kind, size, color, {1.0f, 0.9f, 0.5f, 1});
   });
 }
 
+// The gate dragon: a sitting body with a belly, a neck and a horned head looking at the board, two
+// wings up and back, a tail curling round; it breathes while idle (its animator's pose).
 engine::PrefabRef DragonVariant(const std::string& name, glm::vec4 color) {
   return std::make_shared<engine::Prefab>(name, [=](World& w) {
-    GameObject* root = BuildAnimatedBody(w, name, ShapeKind::Capsule, {1.0f, 1.2f, 1.6f}, color, {1, 0.5f, 0.1f, 1});
-    AddShape(Child(w, root, "Head", {0, 1.4f, 0.7f}), ShapeKind::Sphere, glm::vec3(0.55f), color);
-    AddShape(Child(w, root, "WingL", {-0.8f, 1.0f, 0}), ShapeKind::Box, {0.9f, 0.05f, 0.7f}, color * 0.8f);
-    AddShape(Child(w, root, "WingR", {0.8f, 1.0f, 0}), ShapeKind::Box, {0.9f, 0.05f, 0.7f}, color * 0.8f);
+    GameObject* root = w.CreateObject(name);
+    root->AddComponent<engine::Animator>();
+    const glm::vec4 belly = glm::mix(color, glm::vec4(1.0f, 0.9f, 0.6f, 1), 0.55f);
+    const glm::vec4 dark = color * glm::vec4(0.6f, 0.6f, 0.6f, 1);
+    const glm::vec4 horn{0.96f, 0.92f, 0.80f, 1};
+    AddShape(Child(w, root, "Body", {0, 0.75f, 0.05f}), ShapeKind::Sphere, {1.25f, 1.15f, 1.3f}, color);
+    AddShape(Child(w, root, "Belly", {0, 0.68f, -0.32f}), ShapeKind::Sphere, {0.85f, 0.9f, 0.6f}, belly);
+    for (float side : {-1.0f, 1.0f}) {
+      AddShape(Child(w, root, side < 0 ? "LegL" : "LegR", {side * 0.48f, 0.22f, -0.25f}), ShapeKind::Sphere,
+               {0.42f, 0.4f, 0.55f}, dark);
+      GameObject* wing = Child(w, root, side < 0 ? "WingL" : "WingR", {side * 0.75f, 1.25f, 0.25f});
+      wing->transform().setLocalRotation(engine::Euler({-15, side * 25, side * 35}));
+      AddShape(wing, ShapeKind::Wedge, {0.05f, 0.95f, 1.15f}, dark);
+      AddShape(Child(w, wing, "Web", {side * 0.02f, -0.06f, 0}), ShapeKind::Wedge, {0.03f, 0.80f, 0.95f},
+               glm::mix(color, glm::vec4(1.0f, 0.6f, 0.3f, 1), 0.4f));
+    }
+    GameObject* neck = Child(w, root, "Neck", {0, 1.35f, -0.35f});
+    neck->transform().setLocalRotation(engine::Euler({25, 0, 0}));
+    AddShape(neck, ShapeKind::Capsule, {0.45f, 0.75f, 0.45f}, color);
+    GameObject* head = Child(w, root, "Head", {0, 1.78f, -0.58f});
+    AddShape(head, ShapeKind::Sphere, {0.62f, 0.52f, 0.62f}, color);
+    AddShape(Child(w, head, "Snout", {0, -0.08f, -0.32f}), ShapeKind::Capsule, {0.42f, 0.30f, 0.46f}, color);
+    AddShape(Child(w, head, "NostrilL", {-0.08f, -0.02f, -0.55f}), ShapeKind::Sphere, glm::vec3(0.06f), kPupil);
+    AddShape(Child(w, head, "NostrilR", {0.08f, -0.02f, -0.55f}), ShapeKind::Sphere, glm::vec3(0.06f), kPupil);
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject* eye = Child(w, head, side < 0 ? "EyeL" : "EyeR", {side * 0.17f, 0.10f, -0.22f});
+      AddShape(eye, ShapeKind::Sphere, glm::vec3(0.16f), {1.0f, 0.92f, 0.3f, 1});
+      AddShape(Child(w, eye, "Pupil", {0, 0, -0.06f}), ShapeKind::Sphere, {0.05f, 0.12f, 0.05f}, kPupil);
+      GameObject* h = Child(w, head, side < 0 ? "HornL" : "HornR", {side * 0.18f, 0.30f, 0.10f});
+      h->transform().setLocalRotation(engine::Euler({-30, 0, side * -15}));
+      AddShape(h, ShapeKind::Cone, {0.12f, 0.34f, 0.12f}, horn);
+    }
+    for (int k = 0; k < 3; ++k)
+      AddShape(Child(w, root, "Spike" + std::to_string(k), {0, 1.38f - 0.18f * k, 0.45f + 0.18f * k}), ShapeKind::Cone,
+               {0.14f, 0.24f, 0.14f}, horn);
+    GameObject* tail = Child(w, root, "Tail", {0.45f, 0.22f, 0.75f});
+    tail->transform().setLocalRotation(engine::Euler({-80, 40, 0}));
+    AddShape(tail, ShapeKind::Cone, {0.30f, 1.1f, 0.30f}, color);
+    Shadow(w, root, 2.2f, 2.0f);
     return root;
   });
 }
@@ -134,8 +226,19 @@ engine::PrefabRef MakeEnemyPrefab() {
     GameObject* root = w.CreateObject("Enemy");
     auto* enemy = root->AddComponent<Enemy>();
     GameObject* egg = Child(w, root, "Egg", {0, 0.4f, 0});
-    AddShape(egg, ShapeKind::Sphere, {0.6f, 0.8f, 0.6f}, {0.95f, 0.92f, 0.80f, 1});
-    AddShape(Child(w, egg, "Spots", {0, 0.1f, 0.25f}), ShapeKind::Sphere, glm::vec3(0.18f), {0.6f, 0.4f, 0.7f, 1});
+    AddShape(egg, ShapeKind::Sphere, {0.6f, 0.8f, 0.6f}, {0.97f, 0.93f, 0.82f, 1});
+    // markings: a zig-zag band of spots and a few freckles
+    const glm::vec4 mark{0.55f, 0.38f, 0.75f, 1};
+    for (int k = 0; k < 6; ++k) {
+      const float a = 6.2831853f * k / 6.0f;
+      const float y = (k % 2 ? 0.06f : -0.04f);
+      AddShape(Child(w, egg, "Spot" + std::to_string(k), {0.28f * std::sin(a), y, 0.28f * std::cos(a)}),
+               ShapeKind::Sphere, {0.13f, 0.11f, 0.13f}, mark);
+    }
+    AddShape(Child(w, egg, "Freckle0", {0.10f, 0.26f, 0.17f}), ShapeKind::Sphere, glm::vec3(0.07f), mark);
+    AddShape(Child(w, egg, "Freckle1", {-0.14f, 0.22f, 0.12f}), ShapeKind::Sphere, glm::vec3(0.06f), mark);
+    AddShape(Child(w, egg, "Freckle2", {0.03f, -0.24f, 0.22f}), ShapeKind::Sphere, glm::vec3(0.07f), mark);
+    Shadow(w, root, 0.75f, 0.75f);
     egg->AddComponent<engine::Animator>();
     egg->AddComponent<Egg_anim>();
     GameObject* placeholder = Child(w, root, "Monster");
@@ -167,9 +270,15 @@ engine::PrefabRef MakeCrystalPrefab() {
     GameObject* root = w.CreateObject("Crystal");
     auto* crystal = root->AddComponent<Crystal>();
     GameObject* visual = Child(w, root, "Visual", {0, 0.45f, 0});
-    AddShape(visual, ShapeKind::Cone, {0.6f, 0.9f, 0.6f}, {0.35f, 0.85f, 0.95f, 1});
-    AddShape(Child(w, visual, "Shard", {0.25f, -0.15f, 0.1f}), ShapeKind::Cone, {0.25f, 0.5f, 0.25f},
-             {0.55f, 0.95f, 1.0f, 1});
+    AddShape(visual, ShapeKind::Gem, {0.50f, 0.90f, 0.50f}, {0.35f, 0.82f, 0.98f, 1});
+    GameObject* left = Child(w, visual, "ShardL", {-0.26f, -0.18f, 0.06f});
+    left->transform().setLocalRotation(engine::Euler({0, 20, 24}));
+    AddShape(left, ShapeKind::Gem, {0.26f, 0.48f, 0.26f}, {0.55f, 0.92f, 1.0f, 1});
+    GameObject* right = Child(w, visual, "ShardR", {0.24f, -0.22f, -0.08f});
+    right->transform().setLocalRotation(engine::Euler({0, -10, -28}));
+    AddShape(right, ShapeKind::Gem, {0.22f, 0.40f, 0.22f}, {0.30f, 0.70f, 0.95f, 1});
+    AddShape(Child(w, root, "Rock", {0, 0.06f, 0}), ShapeKind::Sphere, {0.7f, 0.16f, 0.6f}, {0.50f, 0.48f, 0.50f, 1});
+    Shadow(w, root, 0.85f, 0.8f);
     GameObject* anchor = Child(w, root, "PowerIndcatorPos", {0, 1.3f, 0});
     crystal->PowerIndcatorPos = &anchor->transform();
     crystal->HelthIndicatorPos = &anchor->transform();
@@ -183,8 +292,7 @@ engine::PrefabRef MakeGatePrefab() {
     auto* monster = root->AddComponent<Monster>();
     GameObject* placeholder = Child(w, root, "Dragon");
     monster->MonsterAnimator = placeholder->AddComponent<engine::Animator>();
-    AddShape(Child(w, placeholder, "Body", {0, 0.6f, 0}), ShapeKind::Capsule, {1.0f, 1.2f, 1.6f},
-             {0.6f, 0.2f, 0.2f, 1});
+    (void)placeholder;  // the level's environment picks the dragon that stands here
     GameObject* death = Child(w, root, "DethParticle", {0, 0.8f, 0});
     auto* ps = death->AddComponent<engine::ParticleSystem>();
     ps->duration = 1.5f;

@@ -182,6 +182,10 @@ TEST_F(DriverTest, LevelResetRestoresTheLevelDefaults) {
   Frames(1);
   EXPECT_TRUE(SendOk({{"cmd", "click"}, {"button", "ResetBTN"}})["clicked"].get<bool>());
   Frames(3);
+  EXPECT_EQ(State()["knights"].size(), 1u);  // the reset only asks
+  EXPECT_EQ(State()["hud"]["dialog"], "reset");
+  EXPECT_TRUE(SendOk({{"cmd", "click"}, {"button", "ResetConfirmBTN"}})["clicked"].get<bool>());
+  Frames(3);
   json s = State();
   EXPECT_EQ(s["knights"].size(), 0u);
   EXPECT_EQ((*FindCell(s, 0))["type"], "ACTIVE");

@@ -124,6 +124,7 @@ TEST_F(QaRobustness, LeavingBeforeTheWinPanelStartsTheNextGameOnTheMainPanel) {
     }
     ASSERT_TRUE(Click("SettingsBTN"));
     ASSERT_TRUE(Click(control));
+    if (std::string(control) == "ResetBTN") ASSERT_TRUE(Click("ResetConfirmBTN"));  // the reset asks first
     Run(3.0);
     const json after = State();
     const bool reset = std::string(control) == "ResetBTN";

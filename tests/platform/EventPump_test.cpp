@@ -80,7 +80,7 @@ TEST_F(EventPumpTest, AMouseClickOnTheBuyButtonBuysAKnight) {
     for (int f = 0; f < 5; ++f) app.Step(1.0f / 60);
     engine::GameObject* buy = app.world().Find("Canvas/MainPanel/BottomBar/ZereriBuyBTN");
     ASSERT_NE(buy, nullptr);
-    auto* count = app.world().Find("Canvas/MainPanel/KnightsPanel/ZereriOnGroundTXT")->GetComponent<engine::Text>();
+    auto* count = app.world().Find("Canvas/MainPanel/TopBar/KnightsPanel/ZereriOnGroundTXT")->GetComponent<engine::Text>();
     const std::string before = count->text;
     const glm::vec2 at = buy->GetComponent<engine::RectUI>()->screenPosition();
 

@@ -18,6 +18,7 @@
 #include "engine/World.h"
 #include "platform/PngFile.h"
 #include "platform/Renderer.h"
+#include "ui/SafeArea.h"
 #include "units/Hero.h"
 
 namespace {
@@ -110,7 +111,8 @@ class Screenshot : public ::testing::Test {
     const float depth = cam.WorldToScreenPoint(target.transform().position()).z;
     for (engine::Shape* s : w.FindObjectsOfType<engine::Shape>()) {
       engine::GameObject& go = s->gameObject();
-      if (!s->isActiveAndEnabled() || &go == &target || go.name() == "Ground") continue;
+      if (!s->isActiveAndEnabled() || &go == &target || go.name() == "Ground" || go.name() == "BoardBed") continue;
+      if (s->kind == engine::ShapeKind::Blob) continue;  // a shadow on the board hides nothing
       if (go.transform().parent() && &go.transform().parent()->gameObject() == &target) continue;
       const glm::mat4 m = go.transform().localToWorld();
       glm::vec2 lo{1e9f}, hi{-1e9f};
@@ -208,35 +210,37 @@ TEST_F(Screenshot, AFreshGameShowsTheBoardUnderTheCameraAndTheHudLabels) {
   EXPECT_GT(light_tiles, 0);  // both shades of the checkerboard were sampled, and they differ by
   EXPECT_GT(dark_tiles, 0);   // less than twice the tolerance: a misplaced sample cannot pass both
 
-  ExpectLabelDrawn(img, w, "Canvas/MainPanel/CoinCounter/Text");
-  ExpectLabelDrawn(img, w, "Canvas/MainPanel/KnightsPanel/ZereriOnGroundTXT");
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/TopBar/CoinCounter/Text");
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/TopBar/KnightsPanel/ZereriOnGroundTXT");
   ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/Label");
-  ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/ZereriCostTXT");
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/PriceRow/ZereriCostTXT");
 }
 
-TEST_F(Screenshot, WindowsOfOtherShapesLetterboxOrScaleTheGame) {
-  struct Case {
-    glm::ivec2 window;
-    glm::vec2 offset;  // of the game area in the image, from the bottom left
-    float scale;
-  } cases[] = {
-      {{800, 960}, {130, 0}, 1.0f},  // wider than the game: bars left and right
-      {{270, 480}, {0, 0}, 0.5f},    // smaller: the whole game, scaled down
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.window.x) + "x" + std::to_string(c.window.y));
-    const RgbImage img = Shoot("sized.png", c.window);
+// Phones, tablets and landscape windows: the game fills the window (no bar anywhere along its edges)
+// and the HUD's labels are drawn where its canvas puts them, at the window's scale.
+TEST_F(Screenshot, WindowsOfOtherShapesFillTheWindowWithoutBars) {
+  for (glm::ivec2 window : {glm::ivec2(400, 960), glm::ivec2(960, 540), glm::ivec2(768, 1024)}) {
+    SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+    const RgbImage img = Shoot("sized.png", window);
     ASSERT_FALSE(img.rgb.empty());
+    int bars = 0;
+    for (int x = 0; x < window.x; x += 7)
+      for (int y : {0, window.y - 1})
+        bars += glm::distance(Rgb(img.AtBottomLeft(x, y)), glm::vec3(platform::Renderer::kBars)) < 0.02f;
+    for (int y = 0; y < window.y; y += 7)
+      for (int x : {0, window.x - 1})
+        bars += glm::distance(Rgb(img.AtBottomLeft(x, y)), glm::vec3(platform::Renderer::kBars)) < 0.02f;
+    EXPECT_EQ(bars, 0) << "pixels of the bars' colour along the window's edges";
+    AppOptions o;
+    o.dataDir = dir_ / "data";
+    o.screen = SafeArea::CanvasFor(window);
+    app_ = std::make_unique<Application>(o);
     engine::World& w = Scene();
-    for (int y = 0; y < c.window.y; y += 97)
-      for (int x : {0, static_cast<int>(c.offset.x) - 1, c.window.x - static_cast<int>(c.offset.x), c.window.x - 1}) {
-        if (c.offset.x <= 0) continue;
-        const glm::vec3 px = Rgb(img.AtBottomLeft(x, y));
-        EXPECT_LT(glm::distance(px, glm::vec3(platform::Renderer::kBars)), 0.02f) << "bar at " << x << "," << y;
-      }
-    ExpectLabelDrawn(img, w, "Canvas/MainPanel/CoinCounter/Text", c.offset, c.scale);
-    ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/Label", c.offset, c.scale);
+    const float scale = SafeArea::PixelsPerUnit(window);
+    ExpectLabelDrawn(img, w, "Canvas/MainPanel/TopBar/CoinCounter/Text", {0, 0}, scale);
+    ExpectLabelDrawn(img, w, "Canvas/MainPanel/BottomBar/ZereriBuyBTN/Label", {0, 0}, scale);
     App().Quit();
+    app_.reset();
   }
 }
 
@@ -272,7 +276,7 @@ TEST_F(Screenshot, KnightsPlantedInTheStoreStandOnTheirCells) {
   for (Hero* h : w.FindObjectsOfType<Hero>()) {
     engine::Transform* head = nullptr;
     for (engine::GameObject* v : h->m_PlayersVisuals)
-      if (v->activeSelf()) head = v->transform().Find("Head");
+      if (v->activeSelf()) head = v->transform().Find("Body");  // the armour, in the colour of its power
     ASSERT_NE(head, nullptr);
     const glm::vec3 colour(head->gameObject().GetComponent<engine::Shape>()->color);
     const glm::vec2 p(cam->WorldToScreenPoint(head->position()));
@@ -290,8 +294,8 @@ TEST_F(Screenshot, KnightsPlantedInTheStoreStandOnTheirCells) {
     ++seen;
   }
   EXPECT_GE(seen, 1) << "every planted knight is hidden under the interface";
-  ExpectLabelDrawn(img, w, "Canvas/MainPanel/KnightsPanel/ZereriOnGroundTXT");
-  EXPECT_EQ(w.Find("Canvas/MainPanel/KnightsPanel/ZereriOnGroundTXT")->GetComponent<engine::Text>()->text.substr(0, 1),
+  ExpectLabelDrawn(img, w, "Canvas/MainPanel/TopBar/KnightsPanel/ZereriOnGroundTXT");
+  EXPECT_EQ(w.Find("Canvas/MainPanel/TopBar/KnightsPanel/ZereriOnGroundTXT")->GetComponent<engine::Text>()->text.substr(0, 1),
             "3");
 }
 

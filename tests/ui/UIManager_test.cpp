@@ -255,6 +255,19 @@ TEST_F(HudTest, ResetAndReloadControlsBuildAFreshHud) {
         ui->SettingDialog->transform().Find(name)->gameObject().GetComponent<engine::Button>();
     control->Click();
     Frames(1);
+    if (std::string(name) == "ResetBTN") {
+      // the reset asks first: cancel keeps this HUD, confirm resets
+      EXPECT_EQ(ui, before);
+      EXPECT_EQ(ui->Report().dialog, "reset");
+      ui->ResetDialog->transform().Find("ResetCancelBTN")->gameObject().GetComponent<engine::Button>()->Click();
+      Frames(1);
+      EXPECT_EQ(ui, before);
+      EXPECT_EQ(ui->Report().dialog, "none");
+      hud.settingsButton->Click();
+      ui->SettingDialog->transform().Find(name)->gameObject().GetComponent<engine::Button>()->Click();
+      ui->ResetDialog->transform().Find("ResetConfirmBTN")->gameObject().GetComponent<engine::Button>()->Click();
+      Frames(1);
+    }
     EXPECT_EQ(world.activeScene(), 1) << name;
     EXPECT_NE(ui, before) << name;
     EXPECT_EQ(UIManager::instance, ui) << name;
