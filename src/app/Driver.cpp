@@ -12,6 +12,7 @@
 #include "engine/UI.h"
 #include "services/ServiceEvents.h"
 #include "services/ServicesRuntime.h"
+#include "ui/SafeArea.h"
 
 using nlohmann::json;
 
@@ -62,6 +63,11 @@ json Ok(json body = json::object()) {
 constexpr int64_t kMaxFramesPerCommand = 100'000'000;
 
 }  // namespace
+
+void SetScreenPixels(AppOptions& options, glm::ivec2 pixels) {
+  options.pixels = pixels;
+  options.screen = SafeArea::CanvasFor(pixels);
+}
 
 Driver::Driver(AppOptions options) : options_(std::move(options)) {
   owned_ = std::make_unique<Application>(options_);

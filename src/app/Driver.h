@@ -11,6 +11,9 @@
 
 #include "app/Application.h"
 
+// The driver's --size: the screen in pixels, and the canvas the layout and the camera see for it.
+void SetScreenPixels(AppOptions& options, glm::ivec2 pixels);
+
 class Driver {
  public:
   explicit Driver(AppOptions options);

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/Driver.h"
 #include "app/Simulate.h"
-#include "ui/SafeArea.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Cellkeep: an idle merge game of knights on a board"};
@@ -60,10 +60,7 @@ int main(int argc, char** argv) {
   if (driveSeedOpt->count()) drive.seed = driveSeed;
   if (*simCmd) return RunSimulate(sim);
   if (*driveCmd) {
-    if (driveSize.size() == 2) {
-      drive.pixels = {driveSize[0], driveSize[1]};
-      drive.screen = SafeArea::CanvasFor(drive.pixels);
-    }
+    if (driveSize.size() == 2) SetScreenPixels(drive, {driveSize[0], driveSize[1]});
     return RunDriver(drive);
   }
   if (*formatCmd) return RunFormat(value, round);

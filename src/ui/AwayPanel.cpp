@@ -8,7 +8,6 @@
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
 #include "economy/Collect3D.h"
-#include "economy/Train.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -81,16 +80,9 @@ void AwayPanel::OnFrame() {
         ++summary_.eggsBeaten;
         summary_.damage += std::max(0.0f, 100.0f - was->EnemyHelth);
       }
+    } else if (was->GridItem == CELL_ITEM::TRAIN && now.GridItem == CELL_ITEM::TRAIN) {
+      summary_.millWork += std::max(0.0f, now.EnemyHelth - was->EnemyHelth);  // work done on the mill's cells
     }
-  }
-  // A mill keeps its work on its middle cell.
-  for (Train* mill : world().FindObjectsOfType<Train>()) {
-    const Cell* c = mill->CurrentCell;
-    if (!c) continue;
-    auto it = before_.find(Cell::KeyFor(c->Index));
-    if (it == before_.end()) continue;
-    if (auto was = ParseCellData(it->second); was && was->GridItem == CELL_ITEM::TRAIN)
-      summary_.millWork += std::max(0.0f, c->CellFile.EnemyHelth - was->EnemyHelth);
   }
   for (Collect3D* p : world().FindObjectsOfType<Collect3D>())
     if (p->ObjectType == COINS && !before_.count("Pickup_" + std::to_string(p->StoreId))) summary_.pileCoins += p->TotalCoins;

@@ -11,9 +11,9 @@
 #include "units/Hero.h"
 
 const char* const FirstHints::kTexts[kCount] = {
-    "Tap BUY KNIGHT to hire your first knight",
-    "Drag a knight onto an equal one to merge",
-    "Knights work on what stands next to them",
+    "Tap BUY KNIGHT to hire a knight",
+    "Drop a knight on an equal one to merge",
+    "Knights work on what stands beside them",
     "Tap coin and gem piles to collect them",
 };
 

@@ -161,7 +161,7 @@ void HomeButton(World& w, Transform* parent, HudRefs& refs) {
   Label(w, "Label", h, {0.5f, 0.5f}, {0, 34}, {size.x - 16, 26}, "UPGRADE HOME", 19);
   refs.homeYieldText =
       Label(w, "HomeYieldTXT", h, {0.5f, 0.5f}, {-26, -32}, {56, 24}, "", 19, kWhite, engine::TextAlign::Right);
-  Label(w, "YieldCaption", h, {0.5f, 0.5f}, {34, -32}, {64, 24}, "a cycle", 16, kSoft, engine::TextAlign::Left);
+  Label(w, "YieldCaption", h, {0.5f, 0.5f}, {38, -32}, {72, 24}, "a cycle", 16, kSoft, engine::TextAlign::Left);
   refs.homeUpgradeButton = home;
 }
 
@@ -268,7 +268,7 @@ void BuildSettingDialog(World& w, Transform* canvas, UIManager* hud, HudRefs& re
 void BuildResetDialog(World& w, Transform* canvas, UIManager* hud) {
   Transform* d = Dialog(w, "ResetDialog", canvas, {480, 340}, "RESET LEVEL", hud, false);
   Label(w, "Question", d, {0.5f, 0.5f}, {0, 60}, {440, 36}, "Start the level again?", 28);
-  Label(w, "Warning", d, {0.5f, 0.5f}, {0, 14}, {440, 30}, "Knights and progress on the board are lost.", 20, kSoft);
+  Label(w, "Warning", d, {0.5f, 0.5f}, {0, 14}, {440, 30}, "Knights and progress on the board are lost.", 17, kSoft);
   engine::Ref<UIManager> ref(hud);
   Button* confirm = MakeButton(w, "ResetConfirmBTN", d, {0.5f, 0.5f}, {-110, -90}, {200, 80}, kRed, "RESET", 28);
   AskInterstitial(confirm, kReloadPlacement);
@@ -287,7 +287,7 @@ void BuildHints(World& w, Transform* canvas, HudRefs& refs) {
   Fit(&hint->gameObject(), false, false, true);
   Transform* h = &hint->transform();
   Box(w, "Bulb", h, {0.0f, 0.5f}, {30, 0}, {30, 30}, kGold, "circle");
-  refs.hintText = Label(w, "HintTXT", h, {0.0f, 0.5f}, {54 + 190, 0}, {380, 44}, "", 20, kWhite, engine::TextAlign::Left);
+  refs.hintText = Label(w, "HintTXT", h, {0.0f, 0.5f}, {50 + 189, 0}, {378, 44}, "", 17, kWhite, engine::TextAlign::Left);
   refs.hintOk = MakeButton(w, "HintOkBTN", h, {1.0f, 0.5f}, {-46, 0}, {76, 44}, kGreen, "OK", 22);
   refs.hintPanel = &hint->gameObject();
   hint->gameObject().SetActive(false);

@@ -99,7 +99,7 @@ GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
   if (power >= 3) {
     GameObject* cape = Child(w, visual, "Cape", {0, h * 0.40f, -wd * 0.46f});
     cape->transform().setLocalRotation(engine::Euler({-8, 0, 0}));
-    AddShape(cape, ShapeKind::Box, {wd * 0.95f, h * 0.52f, 0.04f}, look.trim * glm::vec4(0.8f, 0.8f, 0.8f, 1));
+    AddShape(cape, ShapeKind::Box, {wd * 0.62f, h * 0.46f, 0.04f}, look.armour * glm::vec4(0.8f, 0.8f, 0.8f, 1));
   }
   Shadow(w, visual, 0.70f + 0.04f * power, 0.60f + 0.04f * power);
   visual->SetActive(power == 1);

@@ -27,6 +27,7 @@ class DriverFixture : public ::testing::Test {
       AppOptions o;
       o.dataDir = dataDir_;
       o.levelPath = levelPath;
+      if (screenPixels_.x > 0) SetScreenPixels(o, screenPixels_);
       driver_ = std::make_unique<Driver>(o);
     }
     return *driver_;
@@ -52,5 +53,6 @@ class DriverFixture : public ::testing::Test {
   }
 
   std::filesystem::path dataDir_;
+  glm::ivec2 screenPixels_{0};  // the driver's --size (0: its default)
   std::unique_ptr<Driver> driver_;
 };

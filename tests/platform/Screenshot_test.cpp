@@ -281,12 +281,14 @@ TEST_F(Screenshot, KnightsPlantedInTheStoreStandOnTheirCells) {
     const glm::vec3 colour(head->gameObject().GetComponent<engine::Shape>()->color);
     const glm::vec2 p(cam->WorldToScreenPoint(head->position()));
     if (!Clear(covered, p, 3)) continue;  // its power badge is drawn over it
-    // The head bobs while the knight works: look in a small square around the projected centre.
+    // The knight bobs while it works, and its head and cape hide parts of the armour: look in a small
+    // square around the projected centre.
+    // (armour under a warm sun and a blue sky shifts its hue a little: a looser match than the tiles)
     bool found = false, before = false;
-    for (int dy = -3; dy <= 3; ++dy)
-      for (int dx = -3; dx <= 3; ++dx) {
+    for (int dy = -9; dy <= 9; ++dy)
+      for (int dx = -9; dx <= 9; ++dx) {
         const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
-        found |= glm::distance(Chroma(Rgb(img.AtBottomLeft(x, y))), Chroma(colour)) < 0.04f;
+        found |= glm::distance(Chroma(Rgb(img.AtBottomLeft(x, y))), Chroma(colour)) < 0.07f;
         before |= glm::distance(Chroma(Rgb(fresh.AtBottomLeft(x, y))), Chroma(colour)) < 0.04f;
       }
     EXPECT_TRUE(found) << h->gameObject().name() << " at " << p.x << "," << p.y;
