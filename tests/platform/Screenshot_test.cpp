@@ -274,22 +274,30 @@ TEST_F(Screenshot, KnightsPlantedInTheStoreStandOnTheirCells) {
   const auto covered = Covered(w);
   int seen = 0;
   for (Hero* h : w.FindObjectsOfType<Hero>()) {
+    // the armour and the belt's trim, in the colours of its power
     engine::Transform* head = nullptr;
+    engine::Transform* belt = nullptr;
     for (engine::GameObject* v : h->m_PlayersVisuals)
-      if (v->activeSelf()) head = v->transform().Find("Body");  // the armour, in the colour of its power
+      if (v->activeSelf()) {
+        head = v->transform().Find("Body");
+        belt = v->transform().Find("Belt");
+      }
     ASSERT_NE(head, nullptr);
+    ASSERT_NE(belt, nullptr);
     const glm::vec3 colour(head->gameObject().GetComponent<engine::Shape>()->color);
+    const glm::vec3 trim(belt->gameObject().GetComponent<engine::Shape>()->color);
     const glm::vec2 p(cam->WorldToScreenPoint(head->position()));
     if (!Clear(covered, p, 3)) continue;  // its power badge is drawn over it
-    // The knight bobs while it works, and its head and cape hide parts of the armour: look in a small
-    // square around the projected centre.
-    // (armour under a warm sun and a blue sky shifts its hue a little: a looser match than the tiles)
+    // The knight bobs and turns while it works, and its head, shield and cape hide parts of the armour:
+    // look in a small square around the projected centre (a warm sun and a blue sky shift the hues a
+    // little: a looser match than the tiles').
     bool found = false, before = false;
-    for (int dy = -9; dy <= 9; ++dy)
-      for (int dx = -9; dx <= 9; ++dx) {
+    for (int dy = -12; dy <= 12; ++dy)
+      for (int dx = -12; dx <= 12; ++dx) {
         const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
-        found |= glm::distance(Chroma(Rgb(img.AtBottomLeft(x, y))), Chroma(colour)) < 0.07f;
-        before |= glm::distance(Chroma(Rgb(fresh.AtBottomLeft(x, y))), Chroma(colour)) < 0.04f;
+        const glm::vec3 now = Chroma(Rgb(img.AtBottomLeft(x, y))), then = Chroma(Rgb(fresh.AtBottomLeft(x, y)));
+        found |= glm::distance(now, Chroma(colour)) < 0.07f || glm::distance(now, Chroma(trim)) < 0.07f;
+        before |= glm::distance(then, Chroma(colour)) < 0.04f || glm::distance(then, Chroma(trim)) < 0.04f;
       }
     EXPECT_TRUE(found) << h->gameObject().name() << " at " << p.x << "," << p.y;
     EXPECT_FALSE(before) << "the colour of " << h->gameObject().name() << " was there before it";
