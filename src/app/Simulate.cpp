@@ -453,7 +453,21 @@ bool WriteFile(const std::filesystem::path& p, const std::string& text) {
 
 }  // namespace
 
+namespace {
+int Simulate(const SimulateOptions& options);
+}
+
 int RunSimulate(const SimulateOptions& options) {
+  try {
+    return Simulate(options);
+  } catch (const std::exception& e) {
+    std::cerr << "\ncellkeep simulate: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+namespace {
+int Simulate(const SimulateOptions& options) {
   std::vector<std::string> names = options.strategies;
   if (names.empty() || (names.size() == 1 && names[0] == "all")) names = StrategyNames();
   for (const auto& n : names)
@@ -569,3 +583,4 @@ int RunSimulate(const SimulateOptions& options) {
   std::cout << line.str() << std::endl;
   return 0;
 }
+}  // namespace

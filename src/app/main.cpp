@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   auto* simCmd = cli.add_subcommand("simulate", "Bots play the level headless; a report of its pace and economy");
   simCmd->add_option("--level", sim.levelPath, "Level file");
   simCmd->add_option("--strategy", sim.strategies,
-                     "idle, greedy, merge-first, mills-first, upgrades-first, or all (default: all)");
+                     "idle, greedy, merge-first, mills-first, upgrades-first, or all (default: all)")
+      ->delimiter(',');
   simCmd->add_option("--until", sim.until, "win, or game seconds to play (default: win)");
   simCmd->add_option("--seed", sim.seed, "First seed");
   simCmd->add_option("--runs", sim.runs, "Seeds to play for each strategy");
