@@ -239,8 +239,9 @@ bool SimGame::Perform(const SimAction& a) {
       GameManager* gm = GameManager::instance;
       const int knightCost = gm ? gm->CurrentZereriCost : 0, homeCost = gm ? gm->UpdateHomeCost : 0;
       const int gems = Gems();
-      std::vector<std::pair<TrainIndicator*, int>> millCosts;
-      for (TrainIndicator* p : app_->world().FindObjectsOfType<TrainIndicator>()) millCosts.push_back({p, p->UpdateCoinCost});
+      std::vector<std::pair<engine::Ref<TrainIndicator>, int>> millCosts;  // a click may reload the scene
+      for (TrainIndicator* p : app_->world().FindObjectsOfType<TrainIndicator>())
+        millCosts.push_back({engine::Ref<TrainIndicator>(p), p->UpdateCoinCost});
       if (!Click(a.button)) return false;
       gm = GameManager::instance;
       if (gm && gm->CurrentZereriCost != knightCost) {
@@ -251,8 +252,8 @@ bool SimGame::Perform(const SimAction& a) {
         totals_.spentHome += homeCost;
         ++totals_.homeUpgrades;
       }
-      for (auto [p, cost] : millCosts)
-        if (p->UpdateCoinCost != cost) {
+      for (const auto& [p, cost] : millCosts)
+        if (p && p->UpdateCoinCost != cost) {
           totals_.spentMills += cost;
           ++totals_.millUpgrades;
         }

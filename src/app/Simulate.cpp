@@ -516,7 +516,9 @@ int Simulate(const SimulateOptions& options) {
       const uint64_t seed = options.seed + static_cast<uint64_t>(k);
       const std::string what = name + " seed " + std::to_string(seed);
       bar.Show(done, what);
-      runs.push_back(PlayRun(level, name, seed, options.until, [&](double t) { bar.Show(done + t, what); }));
+      runs.push_back(PlayRun(level, name, seed, options.until, [&](double t) {
+        bar.Show(done + t, what + ", " + Fixed(t, 0) + " game s");
+      }));
       done += untilSeconds;
     }
   std::optional<OfflineCheck> offline;
