@@ -43,27 +43,39 @@ SdlAudio::~SdlAudio() {
 }
 
 int SdlAudio::Watch(void* self, SDL_Event* e) {
-  if (e->type == SDL_AUDIODEVICEADDED && e->adevice.iscapture == 0)
-    static_cast<SdlAudio*>(self)->deviceAdded_ = true;
+  if (e->adevice.iscapture != 0) return 0;
+  if (e->type == SDL_AUDIODEVICEADDED) static_cast<SdlAudio*>(self)->deviceAdded_ = true;
+  // removals are sent only for opened devices, and the mixer's is the only one the game opens
+  if (e->type == SDL_AUDIODEVICEREMOVED) static_cast<SdlAudio*>(self)->deviceRemoved_ = true;
   return 0;
 }
 
 bool SdlAudio::Start() {
-  if (open_) return true;
-  tried_ = true;
-  lastTry_ = SDL_GetTicks64();
-  if (Open()) return true;
   if (!watching_) {
     SDL_AddEventWatch(&SdlAudio::Watch, this);
     watching_ = true;
   }
+  if (open_) return true;
+  tried_ = true;
+  lastTry_ = SDL_GetTicks64();
+  if (Open()) return true;
   if (!reportedMissing_ && log_) log_(std::string("audio: no output device (") + SDL_GetError() + "), playing silent");
   reportedMissing_ = true;
   return false;
 }
 
 void SdlAudio::Pump() {
-  if (open_) return;
+  if (open_) {
+    if (!deviceRemoved_.exchange(false)) return;
+    // the headset was pulled: let the mixer go and take whatever output is there now
+    Close();
+    if (log_) log_("audio: output device lost, looking for another");
+    reportedMissing_ = true;  // and no second "no output device" line for the same silence
+    retryMs_ = kFirstRetryMs;
+    Start();
+    return;
+  }
+  deviceRemoved_ = false;
   if (deviceAdded_.exchange(false) || !tried_) {
     Start();
   } else if (SDL_GetTicks64() - lastTry_ >= retryMs_) {

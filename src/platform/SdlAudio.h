@@ -6,7 +6,8 @@
 // audio), Pump() every frame (cheap; without a device it tries again now and then), and
 // Pause()/Resume() with the application (the World's Audio does that too, through Pause(bool)).
 // Without a device the game runs silent: one log line, then sound as soon as a device opens (SDL
-// announces a new device; failing that, tries come at growing intervals up to kMaxRetryMs).
+// announces a new device; failing that, tries come at growing intervals up to kMaxRetryMs). A device
+// removed while playing is let go and another one taken, the loop starting again where the game wants it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -63,7 +64,9 @@ class SdlAudio : public engine::AudioOutput {
   uint32_t retryMs_ = kFirstRetryMs;
   bool tried_ = false;
   bool watching_ = false;
-  std::atomic<bool> deviceAdded_{false};  // set from SDL's event watch, on whatever thread sends it
+  // set from SDL's event watch, on whatever thread sends the event
+  std::atomic<bool> deviceAdded_{false};
+  std::atomic<bool> deviceRemoved_{false};
   static int Watch(void* self, SDL_Event* e);
   int rate_ = 0;
   double synthMs_ = 0;

@@ -157,6 +157,37 @@ TEST_F(SdlAudioTest, WithoutADeviceOneLineThenSoundWhenOneAppearsAndSilenceWhile
   EXPECT_GT(Peak(resumed, 0, 10), 1000) << "the loop goes on after the resume";
 }
 
+// A headset pulled mid-play: the mixer lets its device go and opens what is there now, the loop again.
+TEST_F(SdlAudioTest, ARemovedDeviceIsLetGoAndTheNextOneTaken) {
+  const fs::path raw = dir_ / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  std::vector<std::string> lines;
+  {
+    platform::SdlAudio audio([&](const std::string& l) { lines.push_back(l); });
+    ASSERT_TRUE(audio.Start());
+    audio.StartMusic(1.0f);
+    audio.Pump();
+    EXPECT_TRUE(lines.empty()) << "an open device is not worth a line";
+    SDL_Event removed{};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    removed.adevice.which = 2;
+    SDL_PushEvent(&removed);
+    audio.Pump();
+    EXPECT_TRUE(audio.open());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("lost"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("open"), std::string::npos) << lines[1];
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    audio.Pump();
+    EXPECT_EQ(lines.size(), 2u);
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  // the disk driver starts its file afresh with the new device: what it holds is the loop again
+  EXPECT_GT(Peak(ReadRaw(raw), 0, 10), 1000);
+}
+
 TEST_F(SdlAudioTest, TheWindowPlaysMusicWhenMusicIsOnWithoutClipping) {
   const auto s = Play(5.0);
   ASSERT_GT(Seconds(s), 4.0);
