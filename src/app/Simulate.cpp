@@ -12,6 +12,7 @@
 
 #include "board/LevelFile.h"
 #include "economy/Collect3D.h"
+#include "economy/Home.h"
 #include "engine/World.h"
 
 using nlohmann::json;
@@ -132,6 +133,7 @@ SimSnapshot Snap(SimGame& game) {
   s.knights = v.knightCount;
   s.knightCost = v.knightCost;
   s.homeUpgradeCost = v.homeUpgradeCost;
+  if (Home* home = game.app().world().FindObjectOfType<Home>()) s.homeYield = home->ArchiveCoins;
   s.targets = game.Targets();
   return s;
 }
@@ -170,7 +172,9 @@ void Explain(OfflineCheck& c, const LevelFile& level) {
     f.push_back("Left open, the knights beat the dragon by themselves " + Fixed(*c.handsOffWin - c.after, 0) +
                 " s into the absence: the win stops the home and the mills, so the live column stops earning there.");
   f.push_back("Coins: left open and untouched for " + Fixed(n, 0) + " s the board earned " + std::to_string(liveCoins) +
-              " coins (the home pays its yield every second or so, automated mills pay their cycles); closed it earned " +
+              " coins (the home pays " + std::to_string(c.before.homeYield) +
+              " a cycle of a second and a frame, about " + Fixed(c.before.homeYield * n * 60.0 / 61.0, 0) +
+              " in the absence; automated mills pay their cycles); closed it earned " +
               std::to_string(offCoins) + (offCoins == 0 ? ": offline progress pays no home and no mill, only work on eggs and locked mills." : "."));
   for (const auto& t : c.targets) {
     const std::string kind = TargetKindName(t.kind);
@@ -191,17 +195,25 @@ void Explain(OfflineCheck& c, const LevelFile& level) {
       return Fixed(done) + " points of work";
     };
     const std::string liveText = text(live, dl), offText = text(off, dof);
+    if (powers.empty()) continue;
+    const double d = std::max(t.defend, 1);
+    const int strongest = *std::max_element(powers.begin(), powers.end());
+    const int weakest = *std::min_element(powers.begin(), powers.end());
+    // what the rules give for the absence, against what was seen
+    auto range = [&](double lo, double hi) {
+      return lo == hi ? Fixed(lo, 0) : Fixed(lo, 0) + " to " + Fixed(hi, 0);
+    };
+    const std::string seen = ": seen live " + liveText + ", offline " + offText + " (" + Fixed(b->health) + " left at closing). ";
     switch (t.kind) {
-      case TargetKind::Egg: {
-        if (powers.empty()) break;
-        f.push_back("The " + where + ": live " + liveText + ", offline " + offText +
-                    ". Offline counts 10 × power ÷ defend per second of absence, from the first knight only; live play "
-                    "deals the same rate from one knight (the last that started), so the two agree but for the first "
-                    "knight's power and the hatch.");
+      case TargetKind::Egg:
+        f.push_back("The " + where + seen + "Live, one knight at a time deals 10 × power ÷ defend a second: " +
+                    range(10.0 * weakest * n / d, 10.0 * strongest * n / d) +
+                    " points in the absence. Offline the first knight that the load meets deals the same rate once, " +
+                    range(10.0 * weakest * n / d, 10.0 * strongest * n / d) +
+                    " points; an egg killed offline leaves its pile without the fight. The two agree but for which "
+                    "knight counts.");
         break;
-      }
       case TargetKind::Mill: {
-        if (powers.empty()) break;
         // offline work comes only from knights beside the centre cell, the one with a defend power
         int sum = 0;
         for (const auto& k : c.knights) {
@@ -209,21 +221,30 @@ void Explain(OfflineCheck& c, const LevelFile& level) {
           const auto& nb = level.cells[static_cast<size_t>(k.cell)].neighbours;
           if (std::find(nb.begin(), nb.end(), t.cell) != nb.end()) sum += k.power;
         }
-        f.push_back("The " + where + ": live " + liveText + ", offline " + offText +
-                    ". Offline every knight beside the mill's centre cell (cell " + std::to_string(t.cell) +
-                    ") adds 10 × power ÷ defend per second, " + Fixed(10.0 * sum / std::max(t.defend, 1) * n, 0) +
-                    " points here; live play lets one knight work, at 2 × power ÷ defend: offline builds a mill "
-                    "five times as fast per knight, and knights beside its other cells add nothing offline.");
+        f.push_back("The " + where + seen + "Live, one knight works a mill at 2 × power ÷ defend a second: " +
+                    range(2.0 * weakest * n / d, 2.0 * strongest * n / d) +
+                    " points in the absence. Offline every knight beside its centre cell (cell " + std::to_string(t.cell) +
+                    ") adds 10 × power ÷ defend a second: " + Fixed(10.0 * sum * n / d, 0) +
+                    " points here, five times the live pace per knight; knights beside its other cells add nothing.");
         break;
       }
-      case TargetKind::Crystal:
-      case TargetKind::Gate: {
-        if (powers.empty() && dl <= 0) break;
+      case TargetKind::Crystal: {
+        double live = 0;
+        for (int p : powers) live += std::floor(3.0 * p / d) * n;  // every knight adds, in whole points
         const bool lost = off && off->health > b->health + 0.01f;
-        f.push_back("The " + where + ": live " + liveText + ", offline " + offText +
-                    ". Crystals and the dragon get no offline work" +
-                    (lost ? std::string(", and the load starts them whole again: the damage done before closing is lost.")
-                          : std::string("; the damage done before closing is kept.")));
+        f.push_back("The " + where + seen + "Live, every knight mines (3 × power) ÷ defend whole points a second: " +
+                    Fixed(live, 0) + " points in the absence. Offline a crystal gets nothing" +
+                    (lost ? ", and the load starts it whole: the damage done before closing is lost."
+                          : "; the damage done before closing is kept."));
+        break;
+      }
+      case TargetKind::Gate: {
+        const bool lost = off && off->health > b->health + 0.01f;
+        f.push_back("The " + where + seen + "Live, one knight fights the dragon at 10 × power ÷ defend a second: " +
+                    range(10.0 * weakest * n / d, 10.0 * strongest * n / d) +
+                    " points in the absence. Offline the dragon gets nothing" +
+                    (lost ? ", and the load starts it whole: the damage done before closing is lost."
+                          : "; the damage done before closing is kept."));
         break;
       }
     }

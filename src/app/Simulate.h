@@ -51,6 +51,7 @@ struct SimSnapshot {
   int64_t coinsCounting = 0;     // earned, still flying into the counter
   int pileCoins = 0, pileGems = 0;  // lying on the board
   int knights = 0, knightCost = 0, homeUpgradeCost = 0;
+  int homeYield = 0;  // coins per home cycle
   std::vector<SimTargetState> targets;
 };
 
