@@ -96,6 +96,7 @@ def default_level(binary, work):
         d.send(cmd="click", button="ZereriBuyBTN")
         d.send(cmd="run", seconds=20)
         d.send(cmd="state")
+        d.send(cmd="prefs")  # what the periodic saves have stored so far
     d.send(cmd="pause")
     d.send(cmd="resume")
     d.send(cmd="run", seconds=5)
@@ -127,6 +128,8 @@ def peer_board(binary, work):
         d.send(cmd="run", seconds=10)
         s = d.send(cmd="state")
         tap_piles(d, s)
+        d.send(cmd="frames", n=7)
+        d.send(cmd="prefs")
     d.send(cmd="run", seconds=5)
     d.send(cmd="state")
     d.send(cmd="quit")

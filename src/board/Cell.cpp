@@ -51,13 +51,8 @@ void Cell::OnStart() {
   if (transform().childCount() > 0) transform().child(0)->gameObject().SetActive(false);
 }
 
-void Cell::OnFrame() {
-  timeCounter += deltaTime();
-  if (timeCounter > kSaveInterval) {
-    timeCounter = 0.0f;
-    SaveLoadedRecord();
-  }
-}
+// Every 2 s of play (the World keeps the count for all cells at once).
+void Cell::OnInterval() { SaveLoadedRecord(); }
 
 // Whatever changed since the last periodic save reaches the store before the game goes away.
 void Cell::OnPause(bool paused) {

@@ -42,13 +42,13 @@ class Cell : public engine::Component {
 
   // ---- engine entry points ----
   void OnStart() override;  // hides the first child (the overlay)
-  void OnFrame() override;  // periodic save
+  Cell() { RunEvery(kSaveInterval); }
+  void OnInterval() override;  // periodic save
   void OnPause(bool paused) override;
   void OnQuit() override;
   void OnDestroyed() override;  // a scene reload keeps what was played too
 
  private:
-  float timeCounter = 0.0f;
   bool m_SavesLocked = false;
   bool m_Loaded = false;  // LoadData has run: the record is the stored one (or the level's, if none)
   void SaveLoadedRecord();

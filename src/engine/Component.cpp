@@ -26,5 +26,8 @@ RoutineHandle Component::StartRoutine(Routine r) { return world().StartRoutine(*
 void Component::StopRoutine(RoutineHandle h) { world().StopRoutine(h); }
 void Component::StopAllRoutines() { world().StopRoutines(*this); }
 bool Component::IsRoutineRunning(RoutineHandle h) const { return world().IsRoutineRunning(h); }
+void Component::WakeAfterFrame() {
+  if (go_) go_->world().Wake(*this, 1);
+}
 
 }  // namespace engine

@@ -52,6 +52,7 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *go_; }
+  bool attached() const { return go_ != nullptr; }
   Transform& transform() const;
   World& world() const;
 
@@ -69,6 +70,10 @@ class Component {
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}
   virtual void OnFrame() {}
+  // On a schedule set with RunEvery: called in the frame phase, at the component's place in it,
+  // once the frame times summed since the last call (counted as an OnFrame would count them)
+  // exceed the interval. The World keeps the count, so a component that waits costs no call.
+  virtual void OnInterval() {}
   virtual void OnAfterFrame() {}
   virtual void OnDisabled() {}
   virtual void OnDestroyed() {}
@@ -83,7 +88,17 @@ class Component {
 
   float deltaTime() const { return *dt_; }  // world().deltaTime()
 
+  // For components whose OnAfterFrame is on demand (AfterFrameOnDemand): this frame's
+  // after-frame phase calls it when its place is still to come, else the next frame's.
+  void WakeAfterFrame();
+
   const std::shared_ptr<ObjectLife>& life() const { return life_; }
+
+ protected:
+  // Before the component starts: OnInterval every `seconds` instead of counting in OnFrame.
+  void RunEvery(float seconds) { intervalSeconds_ = seconds; }
+  // In the constructor: OnAfterFrame runs only in frames it was woken for (WakeAfterFrame).
+  void AfterFrameOnDemand() { demandHooks_ |= 2; }
 
  private:
   friend class GameObject;
@@ -101,6 +116,12 @@ class Component {
   // calls only those. Set by GameObject::AddComponent; all set for components made otherwise.
   uint8_t hooks_ = 0xFF;
   bool removing_ = false;   // RemoveComponent queued or being destroyed
+  uint8_t demandHooks_ = 0;  // hooks called only when woken (bit 2: OnAfterFrame)
+  uint8_t woken_ = 0;        // woken for a later pass of those hooks
+  float intervalSeconds_ = 0;
+  float intervalCounter_ = 0;   // the count while out of its group (not active and enabled)
+  int32_t intervalGroup_ = -1;  // the World's group of components counting alike
+  uint32_t intervalSlot_ = 0;
   uint32_t listStamp_ = 0;  // grows when it leaves or moves in the World's ordered lists
   uint64_t snapshotFrom_ = 0;  // the first frame whose snapshot holds it (attached before it began)
 };

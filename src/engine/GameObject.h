@@ -75,6 +75,9 @@ class Transform {
   // "A/B/C": a child named A, its child B, ... (first match at each level), or nullptr.
   Transform* Find(std::string_view relativePath) const;
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+  // The UI element on this object (a RectUI), woken whenever this transform or one above moves.
+  Component* uiRect() const { return uiRect_; }
+  void setUiRect(Component* c) { uiRect_ = c; }
 
  private:
   friend class GameObject;
@@ -86,6 +89,7 @@ class Transform {
   glm::vec3 localPos_{0};
   glm::quat localRot_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
+  Component* uiRect_ = nullptr;
 
   // Each world matrix is cached until this transform or one above it changes: reads (ray casts,
   // UI layout, trigger checks) far outnumber writes. A dirty transform has only dirty descendants.
@@ -96,6 +100,7 @@ class Transform {
   void MarkDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    if (uiRect_) uiRect_->WakeAfterFrame();
     for (Transform* c : children_) c->MarkDirty();
   }
 
@@ -140,7 +145,7 @@ class GameObject {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    raw->hooks_ = OverriddenHooks<T>();
+    raw->hooks_ = OverriddenHooks<T>() & ~raw->demandHooks_;  // on-demand hooks are no list's
     Attach(std::move(c));
     return raw;
   }

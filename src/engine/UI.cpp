@@ -26,6 +26,25 @@ const Canvas* CanvasOf(GameObject& go) {
 
 // ---- RectUI
 
+void RectField::Changed() {
+  owner_->WakeAfterFrame();
+  if (shapesChildren_) owner_->WakeInner();
+}
+
+namespace {
+void WakeBelow(Transform& t) {
+  for (int i = 0; i < t.childCount(); ++i) {
+    Transform* c = t.child(i);
+    if (Component* r = c->uiRect()) r->WakeAfterFrame();
+    else WakeBelow(*c);
+  }
+}
+}  // namespace
+
+void RectUI::WakeInner() const {
+  if (attached()) WakeBelow(ObjectOf(*this).transform());
+}
+
 bool RectUI::IsCanvas() const {
   if (isCanvas_ < 0) isCanvas_ = ObjectOf(*this).GetComponent<Canvas>() ? 1 : 0;
   return isCanvas_ == 1;
@@ -80,6 +99,7 @@ glm::vec2 RectUI::syncPivot() const {
       memoParent_.min == parent.min && memoParent_.size == parent.size && tr.parent() == lastParent_)
     return memoPivot_;
   const glm::vec2 p = syncPivotSlow(parent, before);
+  if (p != memoPivot_) WakeInner();  // what is laid out in this rect moves with it
   memoVersion_ = tr.worldVersion();
   memoAnchored_ = anchoredPosition;
   memoAnchor_ = anchor;
@@ -95,7 +115,7 @@ glm::vec2 RectUI::syncPivotSlow(ScreenRect parent, glm::vec3 before) const {
   glm::vec2 anchorPoint = parent.min + anchor * parent.size;
   if (synced_ && tr.parent() != lastParent_) {
     // a new parent: keep the screen point we had, whatever the new parent did meanwhile
-    self->anchoredPosition = glm::vec2(before) - anchorPoint;
+    self->anchoredPosition.SetQuietly(glm::vec2(before) - anchorPoint);
     writeTransform(glm::vec2(before));
     return glm::vec2(before);
   }
@@ -103,7 +123,7 @@ glm::vec2 RectUI::syncPivotSlow(ScreenRect parent, glm::vec3 before) const {
   bool movedByTransform = synced_ ? glm::length(w - lastWorld_) > kMovedEpsilon
                                   : tr.localPosition() != glm::vec3(0);
   bool fieldsChanged = synced_ && anchoredPosition != lastAnchored_;
-  if (movedByTransform && !fieldsChanged) self->anchoredPosition = glm::vec2(w) - anchorPoint;
+  if (movedByTransform && !fieldsChanged) self->anchoredPosition.SetQuietly(glm::vec2(w) - anchorPoint);
   glm::vec2 p = anchorPoint + anchoredPosition;
   if (!synced_ || glm::length(glm::vec2(w) - p) > kMovedEpsilon) {
     writeTransform(p);
@@ -117,7 +137,16 @@ glm::vec2 RectUI::syncPivotSlow(ScreenRect parent, glm::vec3 before) const {
 }
 
 void RectUI::Sync() const { (void)syncPivot(); }
-void RectUI::OnCreate() { Sync(); }
+void RectUI::OnCreate() {
+  ObjectOf(*this).transform().setUiRect(this);
+  Sync();
+}
+
+void RectUI::OnDestroyed() {
+  Transform& tr = ObjectOf(*this).transform();
+  if (tr.uiRect() == this) tr.setUiRect(nullptr);
+  WakeInner();  // laid out in the screen or a rect further up from now on
+}
 // The after-frame refresh trusts that the parents were refreshed before it (scene order), so an
 // element whose transform, fields and parent rect are as at its last sync costs a few compares.
 bool RectUI::UnchangedSinceSync() const {

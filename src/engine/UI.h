@@ -41,12 +41,41 @@ struct ScreenRect {
   }
 };
 
+class RectUI;
+
+// A field of a RectUI: assigning it (=, +=, -=, *=) marks the element for the end-of-frame
+// refresh, and pivot and size the elements laid out inside it. Assign whole vectors: a write to
+// .x or .y alone is noticed only when something else touches the element.
+class RectField : public glm::vec2 {
+ public:
+  RectField(RectUI* owner, glm::vec2 v, bool shapesChildren)
+      : glm::vec2(v), owner_(owner), shapesChildren_(shapesChildren) {}
+  RectField(const RectField&) = delete;
+  RectField& operator=(const RectField& o) { return *this = static_cast<const glm::vec2&>(o); }
+  RectField& operator=(const glm::vec2& v) {
+    glm::vec2::operator=(v);
+    Changed();
+    return *this;
+  }
+  RectField& operator+=(const glm::vec2& v) { return *this = glm::vec2(*this) + v; }
+  RectField& operator-=(const glm::vec2& v) { return *this = glm::vec2(*this) - v; }
+  RectField& operator*=(const glm::vec2& v) { return *this = glm::vec2(*this) * v; }
+  RectField& operator*=(float f) { return *this = glm::vec2(*this) * f; }
+  void SetQuietly(glm::vec2 v) { glm::vec2::operator=(v); }  // the element's own bookkeeping
+
+ private:
+  void Changed();
+  RectUI* owner_;
+  bool shapesChildren_;
+};
+
 class RectUI : public Component {
  public:
-  glm::vec2 anchoredPosition{0};  // pixels from the anchor point to the pivot
-  glm::vec2 anchor{0.5f};         // 0..1 of the parent rect (screen for the canvas)
-  glm::vec2 pivot{0.5f};          // 0..1 of this rect
-  glm::vec2 size{100, 40};
+  RectUI() { AfterFrameOnDemand(); }
+  RectField anchoredPosition{this, glm::vec2(0), false};  // pixels from the anchor point to the pivot
+  RectField anchor{this, glm::vec2(0.5f), false};         // 0..1 of the parent rect (screen for the canvas)
+  RectField pivot{this, glm::vec2(0.5f), true};           // 0..1 of this rect
+  RectField size{this, glm::vec2(100, 40), true};
 
   glm::vec2 screenPosition() const;       // pixel centre on screen (origin bottom-left)
   void setScreenPosition(glm::vec2 centre);
@@ -60,7 +89,12 @@ class RectUI : public Component {
   void Sync() const;
 
   void OnCreate() override;
-  void OnAfterFrame() override;  // keeps the Transform current for code that reads only it
+  // Keeps the Transform current for code that reads only it. Called only in frames where the
+  // element may have changed: a field assigned, its transform (or one above) moved, the rect it
+  // is laid out in changed, the screen resized, or it became active.
+  void OnAfterFrame() override;
+  void OnDestroyed() override;
+  void WakeInner() const;  // the nearest RectUIs below this one: their parent rect changed
 
  private:
   ScreenRect parentRect() const;

@@ -60,6 +60,8 @@ World::~World() {
   findCache_.clear();
   cachesOfKind_.clear();
   startCandidates_.clear();
+  intervalGroups_.clear();
+  for (auto& q : woken_) q.clear();
   roots_.clear();
   objects_.clear();
   deadObjects_.clear();
@@ -72,6 +74,12 @@ void World::setPrefs(std::shared_ptr<Prefs> p) {
 }
 void World::setClock(std::shared_ptr<Clock> c) {
   if (c) clock_ = std::move(c);
+}
+
+void World::setScreenSize(glm::ivec2 s) {
+  if (s == options_.screen) return;
+  options_.screen = s;
+  ForEachObjectOfType<RectUI>([](RectUI* r) { r->WakeAfterFrame(); }, true);
 }
 
 int World::objectCount() const {
@@ -159,6 +167,11 @@ void World::RefreshLive(Component& c) {
   if (want == c.live_) return;
   c.live_ = want;
   if (want && !c.started_) startCandidates_.emplace_back(&c);
+  if (c.intervalSeconds_ > 0 && c.started_) {
+    if (want) JoinInterval(c);
+    else LeaveInterval(c);
+  }
+  if (want && (c.demandHooks_ & 2)) Wake(c, 1);
   if (want) {
     Guarded(log_, "OnEnabled", [&] { c.OnEnabled(); });
   } else {
@@ -569,7 +582,7 @@ void World::Step(float dt) {
   RunPointer();
   // 5. frame
   phase_ = Phase::Frame;
-  ForEachLiveWith(0, [&](Component& c) { Guarded(log_, "OnFrame", [&] { c.OnFrame(); }); });
+  RunPhase(0);
   // 6. routines
   phase_ = Phase::Routines;
   RunRoutines(Phase::Routines);
@@ -578,7 +591,7 @@ void World::Step(float dt) {
   Guarded(log_, "tweens", [&] { tweens_->Update(dt); });
   // 8. after frame
   phase_ = Phase::AfterFrame;
-  ForEachLiveWith(1, [&](Component& c) { Guarded(log_, "OnAfterFrame", [&] { c.OnAfterFrame(); }); });
+  RunPhase(1);
   // 9. end of frame
   phase_ = Phase::End;
   EndOfFrame();
@@ -620,6 +633,7 @@ void World::RunStarts() {
     heap.pop_back();
     if (c->started_ || !c->live_) continue;
     c->started_ = true;
+    if (c->intervalSeconds_ > 0) JoinInterval(*c);
     // One whose object was marked for destruction in this frame still runs in it; its entry
     // comes in stale, so it is gone by the time the object is freed.
     const uint32_t stamp = c->go_->hidden_ ? c->listStamp_ - 1 : c->listStamp_;
@@ -634,6 +648,131 @@ void World::RunStarts() {
   // frame: the frame runs over the scene as it stood when it began.
   for (auto& l : hookLists_)
     if (!l.pending.empty()) Settle(l, false);
+}
+
+void World::Wake(Component& c, int hook) {
+  if (hook < 0 || hook > 1 || !c.go_) return;
+  const uint8_t bit = uint8_t(1 << hook);
+  if (phaseHook_ == hook && (!phaseCursor_ || OrderLess(phaseCursor_, &c))) {
+    phaseHeap_.push_back({&c, false});
+    std::push_heap(phaseHeap_.begin(), phaseHeap_.end(),
+                   [](const Due& a, const Due& b) { return OrderLess(b.c, a.c); });
+  } else if (!(c.woken_ & bit)) {
+    c.woken_ |= bit;
+    woken_[hook].push_back(&c);
+  }
+}
+
+void World::JoinInterval(Component& c) {
+  if (c.intervalGroup_ >= 0) return;
+  size_t g = 0;
+  while (g < intervalGroups_.size() &&
+         (intervalGroups_[g].seconds != c.intervalSeconds_ || intervalGroups_[g].counter != c.intervalCounter_))
+    ++g;
+  if (g == intervalGroups_.size()) intervalGroups_.push_back({c.intervalSeconds_, c.intervalCounter_, {}});
+  auto& members = intervalGroups_[g].members;
+  c.intervalGroup_ = int32_t(g);
+  c.intervalSlot_ = uint32_t(members.size());
+  members.push_back(&c);
+}
+
+void World::LeaveInterval(Component& c) {
+  if (c.intervalGroup_ < 0) return;
+  const size_t g = size_t(c.intervalGroup_);
+  IntervalGroup& group = intervalGroups_[g];
+  c.intervalCounter_ = group.counter;
+  Component* moved = group.members.back();
+  group.members[c.intervalSlot_] = moved;
+  moved->intervalSlot_ = c.intervalSlot_;
+  group.members.pop_back();
+  c.intervalGroup_ = -1;
+  if (group.members.empty()) {
+    if (g + 1 != intervalGroups_.size()) {
+      intervalGroups_[g] = std::move(intervalGroups_.back());
+      for (Component* m : intervalGroups_[g].members) m->intervalGroup_ = int32_t(g);
+    }
+    intervalGroups_.pop_back();
+  }
+}
+
+void World::RunPhase(int hook) {
+  auto later = [](const Due& a, const Due& b) { return OrderLess(b.c, a.c); };
+  phaseHeap_.clear();
+  const uint8_t bit = uint8_t(1 << hook);
+  std::vector<Component*> woken;
+  woken.swap(woken_[hook]);
+  for (Component* c : woken) {
+    c->woken_ &= uint8_t(~bit);
+    phaseHeap_.push_back({c, false});
+  }
+  if (hook == 0) {
+    // The counts advance as the components' own OnFrame would have counted; groups that fire
+    // together count alike from then on and become one.
+    int first = -1;
+    for (size_t g = 0; g < intervalGroups_.size(); ++g) {
+      IntervalGroup& group = intervalGroups_[g];
+      group.counter += dt_;
+      if (!(group.counter > group.seconds)) continue;
+      group.counter = 0;
+      for (Component* m : group.members) phaseHeap_.push_back({m, true});
+      if (first < 0 || intervalGroups_[size_t(first)].seconds != group.seconds) {
+        if (first < 0) first = int(g);
+        continue;
+      }
+      for (Component* m : group.members) {
+        m->intervalGroup_ = first;
+        m->intervalSlot_ = uint32_t(intervalGroups_[size_t(first)].members.size());
+        intervalGroups_[size_t(first)].members.push_back(m);
+      }
+      group.members.clear();
+    }
+    for (size_t g = intervalGroups_.size(); g-- > 0;)
+      if (intervalGroups_[g].members.empty()) {
+        if (g + 1 != intervalGroups_.size()) {
+          intervalGroups_[g] = std::move(intervalGroups_.back());
+          for (Component* m : intervalGroups_[g].members) m->intervalGroup_ = int32_t(g);
+        }
+        intervalGroups_.pop_back();
+      }
+  }
+  std::make_heap(phaseHeap_.begin(), phaseHeap_.end(), later);
+  phaseHook_ = hook;
+  phaseCursor_ = nullptr;
+  const char* what = hook == 0 ? "OnFrame" : "OnAfterFrame";
+  const auto& list = hookLists_[hook].items;
+  const Component* lastDue = nullptr;
+  std::vector<Component*> notYet;  // woken before they started: their turn comes later
+  for (size_t i = 0;;) {
+    const bool fromHeap =
+        !phaseHeap_.empty() && (i >= list.size() || OrderLess(phaseHeap_.front().c, list[i].c));
+    if (fromHeap) {
+      std::pop_heap(phaseHeap_.begin(), phaseHeap_.end(), later);
+      const Due d = phaseHeap_.back();
+      phaseHeap_.pop_back();
+      Component& c = *d.c;
+      if (&c == lastDue && !d.interval) continue;  // woken twice for this pass
+      if (!d.interval) lastDue = &c;
+      phaseCursor_ = &c;
+      if (RunsNow(c)) {
+        if (d.interval) Guarded(log_, "OnInterval", [&] { c.OnInterval(); });
+        else if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });
+        else Guarded(log_, what, [&] { c.OnAfterFrame(); });
+      } else if (!d.interval && c.live_ && !c.started_) {
+        notYet.push_back(&c);
+      }
+      continue;
+    }
+    if (i >= list.size()) break;  // (a restart inside the pass empties the list)
+    Component& c = *list[i++].c;
+    phaseCursor_ = &c;
+    if (c.started_ && c.live_) {
+      if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });
+      else Guarded(log_, what, [&] { c.OnAfterFrame(); });
+    }
+  }
+  phaseHook_ = -1;
+  phaseCursor_ = nullptr;
+  for (Component* c : notYet) Wake(*c, hook);
 }
 
 void World::RunPhysics() {
@@ -746,6 +885,8 @@ void World::EndOfFrame() {
 void World::FreeGraveyard() {
   if (deadObjects_.empty() && deadComponents_.empty()) return;
   SettleAll();  // no list may point at what is freed now
+  for (auto& q : woken_)
+    q.erase(std::remove_if(q.begin(), q.end(), [](Component* c) { return !c->life_->alive; }), q.end());
   // Freeing may run destructors that queue nothing we rely on; move out first.
   auto objs = std::move(deadObjects_);
   auto comps = std::move(deadComponents_);
@@ -816,6 +957,8 @@ void World::TearDownAll(bool callbacks) {
   findCache_.clear();
   cachesOfKind_.clear();
   startCandidates_.clear();
+  intervalGroups_.clear();
+  for (auto& q : woken_) q.clear();
   pendingCreate_.clear();
   destroyQueue_.clear();
   delayedDestroys_.clear();

@@ -75,7 +75,7 @@ class World {
   TweenRunner& tweens() { return *tweens_; }
   Audio& audio() { return *audio_; }  // silent until the app gives it an output
   glm::ivec2 screenSize() const { return options_.screen; }
-  void setScreenSize(glm::ivec2 s) { options_.screen = s; }
+  void setScreenSize(glm::ivec2 s);  // every UI element is laid out again
 
   // time
   float deltaTime() const { return dt_; }
@@ -141,6 +141,10 @@ class World {
   int objectCount() const;  // live objects
   // The first enabled camera on an active object named "Main Camera", else the first one.
   Camera* mainCamera() const;
+
+  // Calls c's on-demand hook (1: OnAfterFrame) in this frame's pass if c's place in it is still
+  // to come, else in the next frame's (see Component::WakeAfterFrame).
+  void Wake(Component& c, int hook);
 
   // Routine bookkeeping (used by Component).
   RoutineHandle StartRoutine(Component& owner, Routine r);
@@ -273,6 +277,14 @@ class World {
       if (c->started_ && c->live_) f(*c);
     }
   }
+  // The frame and after-frame phases: the hook list merged, in scene order, with the components
+  // woken for the pass and (frame phase) those whose interval is up.
+  void RunPhase(int hook);
+  bool RunsNow(const Component& c) const {  // started, active and enabled, in the frame's scene
+    return c.started_ && c.live_ && !(c.go_->hidden_ && frame_ >= c.go_->hiddenFrom_);
+  }
+  void JoinInterval(Component&);
+  void LeaveInterval(Component&);
   std::vector<Component*> AllComponents() const;  // fresh, scene order, inactive too
 
   WorldOptions options_;
@@ -308,6 +320,22 @@ class World {
   // frame starts: the frame's phases run over that snapshot.
   OrderedList hookLists_[3];
   std::vector<Ref<Component>> startCandidates_;  // became active and enabled, not started yet
+  // Components counting toward OnInterval in step: the same interval, started counting in the
+  // same frame, so one count serves them all.
+  struct IntervalGroup {
+    float seconds = 0;
+    float counter = 0;
+    std::vector<Component*> members;
+  };
+  std::vector<IntervalGroup> intervalGroups_;
+  std::vector<Component*> woken_[2];  // woken for the next pass of hook 0 / 1
+  struct Due {
+    Component* c;
+    bool interval;  // OnInterval rather than the hook
+  };
+  std::vector<Due> phaseHeap_;  // due in the running pass, soonest in scene order on top
+  int phaseHook_ = -1;          // the pass running (0, 1) or -1
+  const Component* phaseCursor_ = nullptr;  // the last one it called
   struct FindKey {
     std::type_index type;
     bool includeInactive;

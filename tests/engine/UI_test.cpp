@@ -156,6 +156,52 @@ TEST_F(UITest, ButtonAtPicksTheTopUsableButton) {
   EXPECT_EQ(ui::ButtonAt(world, {200, 480}), bu);  // the higher canvas wins over scene order
 }
 
+// The end-of-frame refresh runs only for elements that may have changed; the Transform must
+// still follow every kind of change by the end of the frame, read directly (no getter).
+TEST_F(UITest, TransformFollowsEachKindOfChangeByTheEndOfTheFrame) {
+  RectUI* panel = Make("Panel", nullptr, {0, 0}, {100, 100}, {200, 100}, {0, 0});
+  RectUI* icon = Make("Icon", &panel->transform(), {1, 1}, {-10, -10}, {20, 20});
+  GameObject* holder = world.CreateObject("Holder", &panel->transform());  // no rect of its own
+  RectUI* deep = Make("Deep", &holder->transform(), {0.5f, 0.5f}, {0, 0}, {10, 10});
+  RectUI* mid = Make("Mid", nullptr, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  world.Step(1.0f / 60);
+  auto at = [](RectUI* r) { return glm::vec2(r->transform().position()); };
+  auto expectAt = [&](RectUI* r, glm::vec2 want, const char* after) {
+    EXPECT_NEAR(at(r).x, want.x, kEps) << r->gameObject().name() << " after " << after;
+    EXPECT_NEAR(at(r).y, want.y, kEps) << r->gameObject().name() << " after " << after;
+  };
+  expectAt(icon, {290, 190}, "start");
+  expectAt(deep, {200, 150}, "start");
+
+  panel->anchoredPosition += glm::vec2(50, 0);  // own field
+  world.Step(1.0f / 60);
+  expectAt(panel, {150, 100}, "field");
+  expectAt(icon, {340, 190}, "field");
+
+  panel->size = {100, 100};  // the rect the others are laid out in
+  world.Step(1.0f / 60);
+  expectAt(icon, {240, 190}, "size");
+  expectAt(deep, {200, 150}, "size");  // laid out in the panel's rect through its plain parent
+
+  world.setScreenSize({1080, 1920});
+  world.Step(1.0f / 60);
+  expectAt(mid, {540, 960}, "screen");
+
+  icon->gameObject().SetActive(false);
+  panel->anchoredPosition = {0, 0};
+  world.Step(1.0f / 60);
+  icon->gameObject().SetActive(true);  // inactive meanwhile: caught up when it comes back
+  world.Step(1.0f / 60);
+  expectAt(icon, {90, 90}, "reactivated");
+
+  icon->transform().setParent(&canvas->transform());  // keeps its screen point
+  world.Step(1.0f / 60);
+  expectAt(icon, {90, 90}, "new parent");
+  panel->size = {300, 300};
+  world.Step(1.0f / 60);
+  expectAt(icon, {90, 90}, "old parent resized");
+}
+
 TEST(ImageTest, FillIsClamped) {
   Image img;
   img.setFillAmount(1.5f);

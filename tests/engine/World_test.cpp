@@ -572,5 +572,50 @@ TEST(WorldOrder, ObjectDestroyedByAnEarlierStartStillRunsItsFrameThenGoes) {
   }
 }
 
+// OnInterval fires exactly when a component summing its frame times in OnFrame would, for
+// frames of any length, and the count pauses while the component is not active.
+struct Every : Component {
+  explicit Every(float s) { RunEvery(s); }
+  int calls = 0;
+  void OnInterval() override { ++calls; }
+};
+struct ByHand : Component {
+  float seconds, counter = 0;
+  int calls = 0;
+  explicit ByHand(float s) : seconds(s) {}
+  void OnFrame() override {
+    counter += deltaTime();
+    if (counter > seconds) {
+      counter = 0;
+      ++calls;
+    }
+  }
+};
+
+TEST(WorldInterval, CallsWhenACountInOnFrameWouldAndPausesWhileInactive) {
+  World w;
+  std::vector<std::pair<Every*, ByHand*>> pairs;
+  std::vector<GameObject*> objs;
+  uint32_t s = 7;
+  auto next = [&](uint32_t n) { s = s * 1664525u + 1013904223u; return (s >> 8) % n; };
+  for (int frame = 0; frame < 2000; ++frame) {
+    if (frame % 97 == 0 && pairs.size() < 12) {  // joining at different moments: separate counts
+      GameObject* g = w.CreateObject("timer");
+      const float secs = (pairs.size() % 2) ? 2.0f : 0.5f;
+      pairs.push_back({g->AddComponent<Every>(secs), g->AddComponent<ByHand>(secs)});
+      objs.push_back(g);
+    }
+    if (frame % 53 == 0 && !objs.empty()) {
+      GameObject* g = objs[next(uint32_t(objs.size()))];
+      g->SetActive(!g->activeSelf());
+    }
+    w.Step(float(1 + next(40)) / 1000.0f);
+    for (auto& [every, hand] : pairs) ASSERT_EQ(every->calls, hand->calls) << "frame " << frame;
+  }
+  int total = 0;
+  for (auto& [every, hand] : pairs) total += every->calls;
+  EXPECT_GT(total, 100);
+}
+
 }  // namespace
 }  // namespace engine
