@@ -8,7 +8,11 @@ namespace {
 
 void CallFrame(void* arg) {
   auto* frame = static_cast<std::function<bool()>*>(arg);
-  if (!(*frame)()) emscripten_cancel_main_loop();
+  const double start = emscripten_get_now();
+  const bool more = (*frame)();
+  // The page's figures read the main thread's time per frame when they ask for it.
+  EM_ASM({ if (Module.cellkeepFrameMs) Module.cellkeepFrameMs.push($0); }, emscripten_get_now() - start);
+  if (!more) emscripten_cancel_main_loop();
 }
 
 }  // namespace
