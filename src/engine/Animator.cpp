@@ -1,5 +1,7 @@
 #include "engine/Animator.h"
 
+#include "engine/World.h"
+
 namespace engine {
 
 namespace {
@@ -32,6 +34,35 @@ bool Animator::ConsumeTrigger(const std::string& n) {
 }
 int Animator::TriggerCount(const std::string& n) const { return Get(triggerCounts_, n); }
 
-void Animator::OnFrame() { stateTime += deltaTime(); }
+// The count runs from the frame the animator starts in (that frame's time included) while it is
+// active and enabled, as a sum of the frame times would.
+StateTime::operator float() const {
+  if (!running_) return base_;
+  return base_ + static_cast<float>(const_cast<Animator*>(owner_)->world().time() - since_);
+}
+
+StateTime& StateTime::operator=(float seconds) {
+  base_ = seconds;
+  if (running_) since_ = const_cast<Animator*>(owner_)->world().time();
+  return *this;
+}
+
+void Animator::OnStart() {
+  stateTime.base_ = stateTime;
+  stateTime.running_ = true;
+  stateTime.since_ = world().time() - deltaTime();
+}
+
+void Animator::OnEnabled() {
+  if (!started() || stateTime.running_) return;
+  stateTime.running_ = true;
+  stateTime.since_ = world().time();
+}
+
+void Animator::OnDisabled() {
+  if (!stateTime.running_) return;
+  stateTime.base_ = stateTime;
+  stateTime.running_ = false;
+}
 
 }  // namespace engine

@@ -2,13 +2,32 @@
 // Animation parameters by name. There are no clips: the renderer and the tests read the
 // parameters back. A trigger stays set from SetTrigger until ResetTrigger or ConsumeTrigger;
 // WasTriggered only looks. Each trigger also counts how often it was set.
-// stateTime is the game time since the last SetTrigger (or since the start).
+// stateTime is the game time since the last SetTrigger (or since the start), counted while the
+// animator is active and enabled; it is worked out when read, so an animator costs no frame call.
 #include <map>
 #include <string>
 
 #include "engine/Component.h"
 
 namespace engine {
+
+class Animator;
+
+// Reads as the float it stands for; assigning sets it.
+class StateTime {
+ public:
+  operator float() const;
+  StateTime& operator=(float seconds);
+
+ private:
+  friend class Animator;
+  explicit StateTime(const Animator* owner) : owner_(owner) {}
+  StateTime(const StateTime&) = delete;
+  const Animator* owner_;
+  float base_ = 0;       // counted up to `since_`
+  double since_ = 0;     // world time the count last resumed at
+  bool running_ = false;
+};
 
 class Animator : public Component {
  public:
@@ -26,9 +45,11 @@ class Animator : public Component {
   int TriggerCount(const std::string& name) const;    // how often SetTrigger was called
 
   std::string lastTrigger;
-  float stateTime = 0;
+  StateTime stateTime{this};
 
-  void OnFrame() override;
+  void OnStart() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   std::map<std::string, int> ints_;

@@ -78,18 +78,21 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::setPosition(glm::vec3 p) {
-  localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Touch();
+  Assign(localPos_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+  if (!parent_) return localRot_;
+  if (!rotValid_) {
+    rotCache_ = glm::normalize(parent_->rotation() * localRot_);
+    rotValid_ = true;
+  }
+  return rotCache_;
 }
 
 void Transform::setRotation(glm::quat q) {
   q = glm::normalize(q);
-  localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
-  Touch();
+  Assign(localRot_, parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -99,10 +102,7 @@ glm::vec3 Transform::lossyScale() const {
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::setEulerAngles(glm::vec3 d) { setRotation(Euler(d)); }
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRot_); }
-void Transform::setLocalEulerAngles(glm::vec3 d) {
-  localRot_ = Euler(d);
-  Touch();
-}
+void Transform::setLocalEulerAngles(glm::vec3 d) { Assign(localRot_, Euler(d)); }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }

@@ -2,6 +2,7 @@
 // GameObject and its Transform. Objects are created and owned by the World
 // (World::CreateObject / Instantiate); components are owned by their object.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,13 +38,13 @@ class Transform {
   glm::vec3 position() const;
   void setPosition(glm::vec3);
   glm::vec3 localPosition() const { return localPos_; }
-  void setLocalPosition(glm::vec3 p) { localPos_ = p; Touch(); }
+  void setLocalPosition(glm::vec3 p) { Assign(localPos_, p); }
   glm::quat rotation() const;
   void setRotation(glm::quat);
   glm::quat localRotation() const { return localRot_; }
-  void setLocalRotation(glm::quat q) { localRot_ = glm::normalize(q); Touch(); }
+  void setLocalRotation(glm::quat q) { Assign(localRot_, glm::normalize(q)); }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; Touch(); }
+  void setLocalScale(glm::vec3 s) { Assign(localScale_, s); }
   glm::vec3 lossyScale() const;  // product of the scales up the chain (rotation ignored)
   glm::vec3 eulerAngles() const;  // world, degrees in [0, 360)
   void setEulerAngles(glm::vec3 degrees);
@@ -97,9 +98,17 @@ class Transform {
     ++s_epoch;
     MarkDirty();
   }
+  // A write of the very value held (bit for bit) changes nothing, so caches stay.
+  template <class V>
+  void Assign(V& field, const V& v) {
+    if (std::memcmp(&field, &v, sizeof(V)) == 0) return;
+    field = v;
+    Touch();
+  }
   void MarkDirty() {
-    if (worldDirty_) return;
+    if (worldDirty_ && !rotValid_) return;
     worldDirty_ = true;
+    rotValid_ = false;
     if (uiRect_) uiRect_->WakeAfterFrame();
     for (Transform* c : children_) c->MarkDirty();
   }
@@ -117,6 +126,9 @@ class Transform {
   mutable bool worldDirty_ = true;
   mutable uint64_t worldVersion_ = 0;
   mutable glm::mat4 worldCache_{1};
+  // The world rotation, cached like the matrix (valid only after a read since the last change).
+  mutable glm::quat rotCache_{1, 0, 0, 0};
+  mutable bool rotValid_ = false;
 };
 
 class GameObject {

@@ -58,6 +58,7 @@ World::~World() {
   tweens_->Clear();
   for (auto& l : hookLists_) l = OrderedList{};
   findCache_.clear();
+  findSlots_.clear();
   cachesOfKind_.clear();
   startCandidates_.clear();
   intervalGroups_.clear();
@@ -404,7 +405,7 @@ void World::Relabel() {
 const std::vector<World::FindCache*>& World::CachesFor(Component& c) const {
   auto [it, fresh] = cachesOfKind_.try_emplace(std::type_index(typeid(c)));
   if (fresh)
-    for (auto& [key, cache] : findCache_)
+    for (auto& cache : findCache_)
       if (cache.cast(&c)) it->second.push_back(&cache);
   return it->second;
 }
@@ -510,7 +511,7 @@ void World::Settle(OrderedList& list, bool filter) const {
 void World::SettleAll() {
   for (auto& l : hookLists_)
     if (l.stale || !l.pending.empty()) Settle(l);
-  for (auto& [key, cache] : findCache_)
+  for (auto& cache : findCache_)
     if (cache.list.stale || !cache.list.pending.empty()) Settle(cache.list);
 }
 
@@ -955,6 +956,7 @@ void World::TearDownAll(bool callbacks) {
     l.stale = false;
   }
   findCache_.clear();
+  findSlots_.clear();
   cachesOfKind_.clear();
   startCandidates_.clear();
   intervalGroups_.clear();

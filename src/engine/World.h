@@ -3,6 +3,7 @@
 // replaces scenes, and holds the services (preferences, clock, random source, log, input).
 // The order of a frame is written in Component.h.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -231,8 +232,12 @@ class World {
   };
   template <class T>
   const std::vector<Listed>& CachedFind(bool includeInactive) const {
-    auto [it, fresh] = findCache_.try_emplace(FindKey{std::type_index(typeid(T)), includeInactive});
-    FindCache& e = it->second;
+    const size_t slot = KindOf<T>() * 2 + (includeInactive ? 1 : 0);
+    if (slot >= findSlots_.size()) findSlots_.resize(slot + 1, nullptr);
+    FindCache* found = findSlots_[slot];
+    const bool fresh = !found;
+    if (fresh) found = findSlots_[slot] = &findCache_.emplace_back();
+    FindCache& e = *found;
     if (fresh) {
       e.cast = &CastTo<T>;
       e.list.activeOnly = !includeInactive;
@@ -336,15 +341,18 @@ class World {
   std::vector<Due> phaseHeap_;  // due in the running pass, soonest in scene order on top
   int phaseHook_ = -1;          // the pass running (0, 1) or -1
   const Component* phaseCursor_ = nullptr;  // the last one it called
-  struct FindKey {
-    std::type_index type;
-    bool includeInactive;
-    bool operator==(const FindKey& o) const { return type == o.type && includeInactive == o.includeInactive; }
-  };
-  struct FindKeyHash {
-    size_t operator()(const FindKey& k) const { return k.type.hash_code() * 2 + k.includeInactive; }
-  };
-  mutable std::unordered_map<FindKey, FindCache, FindKeyHash> findCache_;
+  // A small number per kind asked for (the same in every World), so a find is an index.
+  static size_t NextKind() {
+    static size_t next = 0;
+    return next++;
+  }
+  template <class T>
+  static size_t KindOf() {
+    static const size_t kind = NextKind();
+    return kind;
+  }
+  mutable std::deque<FindCache> findCache_;        // stable addresses
+  mutable std::vector<FindCache*> findSlots_;      // [kind * 2 + includeInactive]
   mutable std::unordered_map<std::type_index, std::vector<FindCache*>> cachesOfKind_;
   int buildDepth_ = 0;
   std::vector<Ref<Component>> pendingCreate_;

@@ -57,3 +57,27 @@ TEST(ParticleSystemTest, StopsAfterItsDurationUnlessLooping) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The time in the state counts the frames the animator runs in, from its first one, and stops
+// while its object is inactive.
+TEST(AnimatorTest, StateTimeCountsRunningFramesOnly) {
+  World world;
+  auto* anim = world.CreateObject("Knight")->AddComponent<Animator>();
+  for (int i = 0; i < 30; ++i) world.Step(0.02f);
+  EXPECT_NEAR(float(anim->stateTime), 0.6f, 1e-4f);
+  anim->SetTrigger("die");
+  EXPECT_EQ(float(anim->stateTime), 0.0f);
+  for (int i = 0; i < 10; ++i) world.Step(0.02f);
+  anim->gameObject().SetActive(false);
+  for (int i = 0; i < 50; ++i) world.Step(0.02f);
+  EXPECT_NEAR(float(anim->stateTime), 0.2f, 1e-4f);
+  anim->gameObject().SetActive(true);
+  for (int i = 0; i < 5; ++i) world.Step(0.02f);
+  EXPECT_NEAR(float(anim->stateTime), 0.3f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine
