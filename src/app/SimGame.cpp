@@ -85,6 +85,7 @@ void SimGame::Launch() {
   held_ = false;
   pendingDown_.reset();
   eggsAlive_.clear();
+  controls_.clear();
   crystals_.clear();
   millsUnlocked_ = 0;
   app_->Launch(kGameScene);
@@ -289,6 +290,13 @@ bool SimGame::Perform(const SimAction& a) {
 
 // ---- eyes ----
 
+// The controls looked at every time, found by name once and kept while they live.
+engine::Button* SimGame::Control(const std::string& name) {
+  engine::Ref<engine::Button>& ref = controls_[name];
+  if (!ref || !ref->gameObject().activeInHierarchy()) ref = engine::Ref<engine::Button>(FindButton(app_->world(), name));
+  return ref.get();
+}
+
 SimView SimGame::Look() {
   SimView v;
   v.time = time();
@@ -403,10 +411,10 @@ SimView SimGame::Look() {
     v.dialog = h.dialog;
     v.panel = h.panel;
   }
-  engine::Button* buy = FindButton(world, "ZereriBuyBTN");
+  engine::Button* buy = Control("ZereriBuyBTN");
   v.canBuyKnight = buy && buy->usable() && v.knightCount < v.maxKnights && !v.freeCells.empty() &&
                    v.knightCost <= v.coins;
-  engine::Button* home = FindButton(world, "HomeUpgradeBTN");
+  engine::Button* home = Control("HomeUpgradeBTN");
   v.canUpgradeHome = home && home->usable();
   return v;
 }

@@ -16,6 +16,11 @@
 
 #include "app/Application.h"
 #include "app/SimStrategy.h"
+#include "engine/Object.h"
+
+namespace engine {
+class Button;
+}
 
 // Where the coins and gems came from.
 enum class EarnSource { Eggs, Crystals, Home, Mills, Chest };
@@ -100,6 +105,7 @@ class SimGame {
   void Sample();
   bool NothingAffordable();
   glm::vec2 ScreenOf(glm::vec3 world) const;
+  engine::Button* Control(const std::string& name);
   void Press(glm::vec2 at);
   void MovePointer(glm::vec2 at, int frames);
   void Release(glm::vec2 at);
@@ -130,5 +136,6 @@ class SimGame {
   std::optional<double> winTime_, panelTime_;
   int lastKnightCount_ = 0;
   int highestPower_ = 0;
+  std::map<std::string, engine::Ref<engine::Button>> controls_;
   std::vector<std::pair<glm::vec3, double>> unreachable_;  // piles a tap could not reach, until when
 };
