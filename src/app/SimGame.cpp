@@ -135,6 +135,7 @@ void SimGame::Step() {
   input.back = false;
   app_->Step(options_.dt);
   ++frames_;
+  if (frames_ % 3600 == 0) app_->TakeLog();  // nobody reads the game's log here: keep it from piling up
   if (running()) Watch();
 }
 

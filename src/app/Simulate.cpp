@@ -513,6 +513,8 @@ int Simulate(const SimulateOptions& options) {
   }
   const std::string level = options.levelPath.empty() ? DefaultLevelPath() : options.levelPath;
   trace = options.trace ? &std::cerr : nullptr;
+  // the game's own log would run through the progress bar; CELLKEEP_QUIET=0 brings it back
+  setenv("CELLKEEP_QUIET", "1", 0);
   try {
     LoadLevelFile(level);
   } catch (const LevelError& e) {
