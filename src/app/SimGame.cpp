@@ -452,7 +452,6 @@ std::optional<double> SimGame::EventTime(const std::string& kind) const {
 }
 
 void SimGame::Watch() {
-  engine::World& world = app_->world();
   const double now = time();
   GameManager* gm = GameManager::instance;
   if (!winTime_ && gm && gm->GameState == GAME_STATE::WIN) {

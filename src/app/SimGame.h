@@ -134,8 +134,6 @@ class SimGame {
   int millsUnlocked_ = 0;
   bool dragonDead_ = false;
   std::optional<double> winTime_, panelTime_;
-  int lastKnightCount_ = 0;
-  int highestPower_ = 0;
   std::map<std::string, engine::Ref<engine::Button>> controls_;
   std::vector<std::pair<glm::vec3, double>> unreachable_;  // piles a tap could not reach, until when
 };
