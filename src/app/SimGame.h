@@ -2,6 +2,8 @@
 // One game played by a bot: the real game (same scenes, components and store) on a temporary
 // data folder, fed the driver's input (the pointer pressed at screen points, controls clicked by
 // name) and watched every frame for the moments a designer asks about.
+// One running game at a time per process: the game's managers are process-wide, and so is the
+// wallet's earnings listener that the record hangs on.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -73,7 +75,7 @@ class SimGame {
   double time() const;
   int64_t frames() const { return frames_; }
   void Step();                // one frame with the hands' input
-  void Run(double seconds);  // frames until that much more game time has passed (or the win, if asked)
+  void Run(double seconds);  // frames with no gesture until that much more game time has passed
 
   // ---- the hands: the driver's gestures ----
   bool Click(const std::string& name);
