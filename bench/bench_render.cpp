@@ -3,7 +3,8 @@
 //   xvfb-run -a -s "-screen 0 540x960x24" build/bench_render
 // LP_NUM_THREADS=2 is set unless the environment says otherwise. Counters are milliseconds per frame:
 // "median"/"p95" of whole frames (logic, drawing, waiting for the rasteriser, swap), "logic" the
-// median CPU time of World::Step alone, "draw" the median of drawing until the rasteriser is done.
+// median CPU time of World::Step alone, "draw" the median of drawing until the rasteriser is done,
+// "work" the mean CPU time of the whole process per frame (all threads, the rasteriser's too).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -34,6 +35,14 @@ namespace {
 double CpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// CPU time of the whole process, the rasteriser's threads included: the frame's work, which a loaded
+// machine does not inflate the way it inflates the wall time.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
@@ -87,6 +96,7 @@ void BM_GameFrame(benchmark::State& state) {
     window->Swap();
   }
   std::vector<double> frame, logic, draw;
+  const double work0 = ProcessCpuMs();
   for (auto _ : state) {
     SDL_PumpEvents();
     const double t0 = WallMs();
@@ -103,6 +113,7 @@ void BM_GameFrame(benchmark::State& state) {
     logic.push_back(c1 - c0);
     draw.push_back(t2 - t1);
   }
+  state.counters["work"] = frame.empty() ? 0 : (ProcessCpuMs() - work0) / static_cast<double>(frame.size());
   state.counters["median"] = Percentile(frame, 0.5);
   state.counters["p95"] = Percentile(frame, 0.95);
   state.counters["logic"] = Percentile(logic, 0.5);

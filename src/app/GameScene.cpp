@@ -76,11 +76,21 @@ void BuildGround(engine::World& world, const LevelFile& level) {
   engine::GameObject* ground = world.CreateObject("Ground");
   ground->transform().setPosition({mid.x, -0.12f, mid.z});
   ground->AddComponent<engine::Shape>(engine::ShapeKind::Box, glm::vec3(160.0f, 0.1f, 160.0f),
-                                      glm::vec4(0.45f, 0.70f, 0.34f, 1.0f));
-  engine::GameObject* bed = world.CreateObject("BoardBed");
-  bed->transform().setPosition({mid.x, -0.04f, mid.z});
-  bed->AddComponent<engine::Shape>(engine::ShapeKind::Box, glm::vec3(hi.x - lo.x + 1.35f, 0.12f, hi.z - lo.z + 1.35f),
-                                   glm::vec4(0.55f, 0.42f, 0.28f, 1.0f));
+                                      glm::vec4(0.45f, 0.70f, 0.34f, 1.0f))
+      ->ground = true;
+  // an earth rim round the cells (only a rim: the cells cover the middle, nothing is drawn twice there)
+  const glm::vec2 span{hi.x - lo.x + 1.0f, hi.z - lo.z + 1.0f};
+  const float rim = 0.22f;
+  const glm::vec4 earth{0.55f, 0.42f, 0.28f, 1.0f};
+  auto edge = [&](const char* name, glm::vec3 at, glm::vec3 size) {
+    engine::GameObject* e = world.CreateObject(name);
+    e->transform().setPosition(at);
+    e->AddComponent<engine::Shape>(engine::ShapeKind::Box, size, earth);
+  };
+  edge("BoardRimFront", {mid.x, -0.01f, lo.z - 0.5f - rim * 0.5f}, {span.x + 2 * rim, 0.12f, rim});
+  edge("BoardRimBack", {mid.x, -0.01f, hi.z + 0.5f + rim * 0.5f}, {span.x + 2 * rim, 0.12f, rim});
+  edge("BoardRimLeft", {lo.x - 0.5f - rim * 0.5f, -0.01f, mid.z}, {rim, 0.12f, span.y});
+  edge("BoardRimRight", {hi.x + 0.5f + rim * 0.5f, -0.01f, mid.z}, {rim, 0.12f, span.y});
   // a few bushes and stones round the meadow, fixed, so every start looks the same
   const glm::vec3 spots[] = {{-4.3f, 0, 1.5f}, {4.4f, 0, 3.2f}, {-4.6f, 0, 5.6f}, {4.2f, 0, 7.4f},
                              {-4.0f, 0, 8.8f}, {3.9f, 0, -0.6f}, {-3.8f, 0, -3.4f}, {4.6f, 0, 9.6f}};

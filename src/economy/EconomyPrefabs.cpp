@@ -192,7 +192,7 @@ engine::PrefabRef MakeChestPrefab() {
 
 engine::PrefabRef MakeHomeIndicatorPrefab(bool withUpgradeButton) {
   return std::make_shared<engine::Prefab>("HomeIndicator", [withUpgradeButton](World& w) {
-    GameObject* root = Ui(w, "HomeIndicator", nullptr, {72, 72});
+    GameObject* root = Ui(w, "HomeIndicator", nullptr, {56, 56});
     auto* ring = root->AddComponent<CircleProgress>();
     if (withUpgradeButton) {
       engine::Button* b = UiButton(w, "HomeUpgradeBTN", root, {96, 40}, {0, -62}, kGreen, "button");
@@ -203,7 +203,7 @@ engine::PrefabRef MakeHomeIndicatorPrefab(bool withUpgradeButton) {
       Ui(w, "UpgradeSlot", root, {1, 1});
       Ui(w, "YieldSlot", root, {1, 1});
     }
-    auto* image = UiImage(w, "Progress", root, {72, 72}, {0, 0}, kGold, "ring");
+    auto* image = UiImage(w, "Progress", root, {56, 56}, {0, 0}, kGold, "ring");
     image->fillMethod = engine::FillMethod::Radial360;
     image->fillOrigin = 2;
     image->fillAmount = 0;
@@ -222,8 +222,9 @@ GameObject* BuildHome(World& world, glm::vec3 position, glm::vec3 indicatorAncho
   // a cottage: stone footing, plastered walls, a red gable roof with a chimney, a door and two windows
   AddShape(Child(world, root, "Footing", {0, 0.08f, 0}), ShapeKind::Box, {1.7f, 0.16f, 1.5f}, kStone);
   AddShape(Child(world, root, "Walls", {0, 0.58f, 0}), ShapeKind::Box, {1.5f, 0.9f, 1.3f}, kPlaster);
-  AddShape(Child(world, root, "Roof", {0, 1.38f, 0}), ShapeKind::Wedge, {1.8f, 0.75f, 1.62f}, kRoofRed);
-  AddShape(Child(world, root, "Gable", {0, 1.28f, 0}), ShapeKind::Wedge, {1.5f, 0.55f, 1.3f}, kPlaster);
+  // the ridge runs front to back: the gable with its door faces the board's player
+  AddShape(Turned(Child(world, root, "Roof", {0, 1.38f, 0}), {0, 90, 0}), ShapeKind::Wedge, {1.62f, 0.75f, 1.8f}, kRoofRed);
+  AddShape(Turned(Child(world, root, "Gable", {0, 1.27f, 0}), {0, 90, 0}), ShapeKind::Wedge, {1.3f, 0.55f, 1.5f}, kPlaster);
   AddShape(Child(world, root, "Chimney", {0.5f, 1.6f, 0.3f}), ShapeKind::Box, {0.22f, 0.6f, 0.22f}, kStone);
   AddShape(Child(world, root, "Door", {0, 0.42f, -0.66f}), ShapeKind::Box, {0.36f, 0.62f, 0.04f}, kWood);
   AddShape(Child(world, root, "Knob", {0.1f, 0.42f, -0.69f}), ShapeKind::Sphere, glm::vec3(0.05f), kGold);
@@ -241,40 +242,47 @@ GameObject* BuildHome(World& world, glm::vec3 position, glm::vec3 indicatorAncho
   return root;
 }
 
+// The mill's production panel sits on the mill's own front, no wider than the building, so it covers
+// no cell a knight stands on: a start button until the mill runs, then the cycle's bar with its yield,
+// the collect button when a cycle is done, and the upgrade (coin and price) and automation (gem)
+// buttons under it.
 engine::PrefabRef MakeMillPanelPrefab(int millIndex, std::optional<float> progressTime, int32_t yield,
                                       int32_t upgradeCost) {
   const std::string name = "Mill" + std::to_string(millIndex);
   return std::make_shared<engine::Prefab>(name, [=](World& w) {
-    GameObject* root = Ui(w, name, nullptr, {170, 96});
+    GameObject* root = Ui(w, name, nullptr, {124, 84});
     auto* panel = root->AddComponent<TrainIndicator>();
     panel->MillIndex = millIndex;
     panel->ProgressTime = progressTime.value_or(10.0f);
     panel->CoinsArchive = yield;
     panel->UpdateCoinCost = upgradeCost;
 
-    engine::Button* activate = UiButton(w, "ActivateBTN", root, {150, 44}, {0, 0}, kGreen, "button");
-    UiText(w, "Label", &activate->gameObject(), {150, 44}, {0, 0}, "Start", 22);
+    engine::Button* activate = UiButton(w, "ActivateBTN", root, {112, 42}, {0, 0}, kGreen, "button");
+    UiText(w, "Label", &activate->gameObject(), {100, 36}, {0, 0}, "Start", 22);
     panel->ActivateBTN = activate;
     panel->ActivatePanel = &activate->gameObject();
 
-    GameObject* progress = &UiImage(w, "ProgressPanel", root, {150, 22}, {0, 30}, kDark, "panel")->gameObject();
-    auto* bar = UiImage(w, "ProgressIMG", progress, {146, 18}, {0, 0}, kGold, "bar");
+    GameObject* progress = &UiImage(w, "ProgressPanel", root, {120, 24}, {0, 28}, kDark, "panel")->gameObject();
+    auto* bar = UiImage(w, "ProgressIMG", progress, {114, 18}, {0, 0}, kGold, "bar");
     bar->fillMethod = engine::FillMethod::Horizontal;
     bar->fillAmount = 0;
     panel->ProgressIMG = bar;
-    panel->m_ArchiveCoinTXT = UiText(w, "YieldTXT", progress, {60, 22}, {0, 0}, "0", 18);
+    UiImage(w, "CoinIcon", progress, {16, 16}, {-20, 0}, kWhite, "coin");
+    panel->m_ArchiveCoinTXT = UiText(w, "YieldTXT", progress, {50, 22}, {16, 0}, "0", 17);
 
-    engine::Button* coins = UiButton(w, "CoinsBTN", root, {70, 34}, {0, -4}, kGold, "button");
+    engine::Button* coins = UiButton(w, "CoinsBTN", root, {84, 28}, {0, 0}, kGold, "button");
     Ui(w, "FlyFrom", &coins->gameObject(), {1, 1});
-    UiText(w, "Label", &coins->gameObject(), {70, 34}, {0, 0}, "Collect", 18);
+    UiText(w, "Label", &coins->gameObject(), {78, 24}, {0, 0}, "Collect", 17);
     panel->CoinsBTN = coins;
 
-    engine::Button* upgrade = UiButton(w, "UpdateCoinBTN", root, {78, 34}, {-42, -34}, kBlue, "button");
-    panel->m_UpdateArchiveCostTXT = UiText(w, "PriceTXT", &upgrade->gameObject(), {78, 34}, {0, 0}, "0", 18);
+    engine::Button* upgrade = UiButton(w, "UpdateCoinBTN", root, {60, 26}, {-31, -28}, kBlue, "button");
+    panel->m_UpdateArchiveCostTXT = UiText(w, "PriceTXT", &upgrade->gameObject(), {36, 22}, {9, 0}, "0", 15);
+    UiImage(w, "CoinIcon", &upgrade->gameObject(), {14, 14}, {-20, 0}, kGold, "coin");
     panel->UpdateCoinBTN = upgrade;
 
-    engine::Button* automate = UiButton(w, "AutomationBTN", root, {78, 34}, {42, -34}, kGem, "auto_off");
-    UiText(w, "Label", &automate->gameObject(), {78, 34}, {0, 0}, "Auto", 18);
+    engine::Button* automate = UiButton(w, "AutomationBTN", root, {60, 26}, {31, -28}, kGem, "auto_off");
+    UiImage(w, "GemIcon", &automate->gameObject(), {14, 14}, {-19, 0}, kWhite, "gem");
+    UiText(w, "Label", &automate->gameObject(), {38, 22}, {8, 0}, "Auto", 15);
     panel->AutomationBTN = automate;
     panel->AutoON = "auto_on";
     return root;

@@ -18,6 +18,9 @@ class Shape : public Component {
   ShapeKind kind = ShapeKind::Box;
   glm::vec3 size{1};
   glm::vec4 color{1};
+  // The meadow under everything: a flat, upward-facing box that fills the view's background. The
+  // renderer may paint it as the background colour instead of drawing it, when no horizon shows.
+  bool ground = false;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kAround = 14;
+constexpr int kAround = 12;
 
 // Adds a triangle, turned if needed so that it faces along `out`.
 void Tri(std::vector<MeshVertex>& m, MeshVertex a, MeshVertex b, MeshVertex c, glm::vec3 out) {
@@ -70,7 +70,7 @@ void Cap(std::vector<MeshVertex>& m, float y, float radius, float facing) {
 std::vector<MeshVertex> Sphere(float capHeight, float middle) {
   // Lower and upper half-ellipsoids, 0.5 across and capHeight tall, `middle` apart (a capsule's band).
   std::vector<glm::vec2> profile, normals;
-  const int half = 4;
+  const int half = 3;
   auto ring = [&](int k, float shift) {
     const float t = -kPi / 2 + kPi * k / (2 * half);
     const float c = std::cos(t), s = std::sin(t);

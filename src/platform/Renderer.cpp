@@ -23,15 +23,21 @@ void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& 
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawable.x, drawable.y);
-  glClearColor(kBars.r, kBars.g, kBars.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The game fills the window (its canvas takes the window's shape): one clear does. Bars and the
+  // banner's strip need the whole window cleared first.
+  if (box_.size != drawable) {
+    glClearColor(kBars.r, kBars.g, kBars.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glEnable(GL_SCISSOR_TEST);
   glScissor(box_.offset.x, box_.offset.y, box_.size.x, box_.size.y);
   glViewport(box_.offset.x, box_.offset.y, box_.size.x, box_.size.y);
-  glClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
   CollectScene(world, draw_);
+  // The meadow, when it fills the view's background, is the clear colour: no pass over the screen.
+  const glm::vec4 back = scene_.Background(world, draw_);
+  const glm::vec4 clear = back.a > 0 ? back : kBackdrop;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scene_.Draw(world, draw_);
 
   UiPainter painter(&atlas_, box_.scale);

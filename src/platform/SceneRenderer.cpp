@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -68,7 +69,9 @@ void main() {
 }
 )";
 
-// Far ground fades into the haze at the horizon, so the board sits in a world without edges.
+// The fragment stage comes in three builds, so that each pixel runs only what it needs (the software
+// rasteriser runs every line of a shader on every pixel): plain solids, solids whose far ground fades
+// into the haze at the horizon (while the horizon is in view), and the soft contact shadows.
 const char* kShapeFs = R"(
 in vec4 vColor;
 in vec3 vWorld;
@@ -77,10 +80,15 @@ uniform vec3 uEye;
 uniform vec3 uHaze;
 out vec4 fragColor;
 void main() {
+#if defined(HAZE)
+  float haze = clamp((length(vWorld - uEye) - 26.0) / 40.0, 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uHaze, haze * haze), vColor.a);
+#elif defined(BLOB)
   float f = clamp(vFade, 0.0, 1.0);
-  float d = length(vWorld - uEye);
-  float haze = clamp((d - 26.0) / 40.0, 0.0, 1.0);
-  fragColor = vec4(mix(vColor.rgb, uHaze, haze * haze), vColor.a * f * f * (3.0 - 2.0 * f));
+  fragColor = vec4(vColor.rgb, vColor.a * f * f * (3.0 - 2.0 * f));
+#else
+  fragColor = vColor;
+#endif
 }
 )";
 
@@ -206,6 +214,10 @@ struct Walker {
       const glm::mat4 model = here * go.transform().localToWorld() * glm::scale(glm::mat4(1), shape->size);
       const int kind = static_cast<int>(shape->kind);
       if (kind < 0 || kind >= SceneDraw::kKinds) continue;
+      if (shape->ground && shape->color.a >= 0.999f) {
+        out.ground.push_back(Instance(model, shape->color));
+        continue;
+      }
       auto& list = shape->color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
       list.push_back(Instance(model, shape->color));
     }
@@ -221,13 +233,14 @@ void SceneDraw::Clear() {
   for (auto& v : blended) v.clear();
   particles.clear();
   canvases.clear();
+  ground.clear();
 }
 
 size_t SceneDraw::shapeCount() const {
   size_t n = 0;
   for (auto& v : opaque) n += v.size();
   for (auto& v : blended) n += v.size();
-  return n;
+  return n + ground.size();
 }
 
 void CollectScene(engine::World& world, SceneDraw& out) {
@@ -238,7 +251,11 @@ void CollectScene(engine::World& world, SceneDraw& out) {
 }
 
 SceneRenderer::SceneRenderer(bool es)
-    : shapes_(kShapeVs, kShapeFs, es), particles_(kParticleVs, kParticleFs, es), sky_(kSkyVs, kSkyFs, es) {
+    : shapes_(kShapeVs, kShapeFs, es),
+      hazy_(kShapeVs, std::string("#define HAZE 1\n") + kShapeFs, es),
+      blobs_(kShapeVs, std::string("#define BLOB 1\n") + kShapeFs, es),
+      particles_(kParticleVs, kParticleFs, es),
+      sky_(kSkyVs, kSkyFs, es) {
   glGenBuffers(1, &instances_);
   for (int k = 0; k < SceneDraw::kKinds; ++k) {
     const IndexedMesh mesh = ShareVertices(BuildMesh(static_cast<engine::ShapeKind>(k)));
@@ -317,6 +334,30 @@ void SceneRenderer::DrawBatch(int kind, const std::vector<ShapeInstance>& items)
   if (flat) glEnable(GL_CULL_FACE);
 }
 
+namespace {
+constexpr glm::vec3 kSunDir{-0.45f, 0.85f, -0.40f};
+}
+
+// Looking down on the board the meadow fills the view: no sky and no haze to draw, and the meadow can
+// be the background colour. They are drawn when the top of the view reaches far over the meadow
+// (landscape screens, the chest's camera).
+bool SceneRenderer::HorizonInView(const engine::Camera& cam) {
+  const float halfFov = glm::radians(cam.fovDegrees) * 0.5f;
+  const glm::vec3 forward = cam.transform().forward();
+  const float topRay = glm::normalize(forward * std::cos(halfFov) + cam.transform().up() * std::sin(halfFov)).y;
+  const float height = cam.transform().position().y;
+  return topRay > -0.02f || height / -topRay > kMeadowReach;
+}
+
+glm::vec4 SceneRenderer::Background(engine::World& world, const SceneDraw& scene) {
+  engine::Camera* cam = world.mainCamera();
+  if (!cam || scene.ground.empty() || HorizonInView(*cam)) return glm::vec4(0);
+  // the shading of an upward face (as the vertex stage lights it), without the sheen
+  const glm::vec3 sun = glm::normalize(kSunDir);
+  const glm::vec3 light = glm::vec3(0.72f, 0.80f, 0.92f) * 0.70f + glm::vec3(1.0f, 0.94f, 0.82f) * std::max(sun.y, 0.0f) * 0.58f;
+  return glm::vec4(glm::min(glm::vec3(scene.ground.front().color) * light, glm::vec3(1)), 1);
+}
+
 bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   engine::Camera* cam = world.mainCamera();
   if (!cam) return false;
@@ -325,7 +366,7 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   const glm::mat4 viewProj = proj * view;
   const glm::vec3 eye = cam->transform().position();
   const glm::vec3 forward = cam->transform().forward();
-  const glm::vec3 sun = glm::normalize(glm::vec3(-0.45f, 0.85f, -0.40f));
+  const glm::vec3 sun = glm::normalize(kSunDir);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -335,12 +376,17 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  shapes_.Use();
-  glUniformMatrix4fv(shapes_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(shapes_.uniform("uSun"), 1, glm::value_ptr(sun));
-  glUniform3fv(shapes_.uniform("uEye"), 1, glm::value_ptr(eye));
-  glUniform3fv(shapes_.uniform("uHaze"), 1, glm::value_ptr(kHaze));
-  glUniform1f(shapes_.uniform("uBlob"), 0.0f);
+  const bool horizon = HorizonInView(*cam);
+  for (ShaderProgram* p : {&shapes_, &hazy_, &blobs_}) {
+    p->Use();
+    glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p->uniform("uSun"), 1, glm::value_ptr(sun));
+    glUniform3fv(p->uniform("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(p->uniform("uHaze"), 1, glm::value_ptr(kHaze));
+    glUniform1f(p->uniform("uBlob"), p == &blobs_ ? 1.0f : 0.0f);
+  }
+  const ShaderProgram& solids = horizon ? hazy_ : shapes_;
+  solids.Use();
   // Solids nearest first, so the rasteriser skips what they hide (the ground, drawn as a box, comes last).
   for (int k = 0; k < SceneDraw::kKinds; ++k) {
     sorted_ = scene.opaque[k];
@@ -357,24 +403,29 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
     DrawBatch(k, sorted_);
   }
 
+  // With the horizon in view the meadow is drawn, to meet the sky; otherwise it is the background.
+  if (horizon) DrawBatch(static_cast<int>(engine::ShapeKind::Box), scene.ground);
+
   // The sky fills only what the solids left: it lies on the far plane, behind the depth test.
   glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  sky_.Use();
-  glUniform3fv(sky_.uniform("uHaze"), 1, glm::value_ptr(kHaze));
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glEnable(GL_CULL_FACE);
-  shapes_.Use();
+  if (horizon) {
+    glDisable(GL_CULL_FACE);
+    sky_.Use();
+    glUniform3fv(sky_.uniform("uHaze"), 1, glm::value_ptr(kHaze));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    solids.Use();
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   // Contact shadows first, under every other see-through thing.
   const int blob = static_cast<int>(engine::ShapeKind::Blob);
   if (!scene.blended[blob].empty()) {
-    glUniform1f(shapes_.uniform("uBlob"), 1.0f);
+    blobs_.Use();
     DrawBatch(blob, scene.blended[blob]);
-    glUniform1f(shapes_.uniform("uBlob"), 0.0f);
+    solids.Use();
   }
   for (int k = 0; k < SceneDraw::kKinds; ++k)
     if (k != blob) DrawBatch(k, scene.blended[k]);

@@ -12,6 +12,7 @@
 #include "platform/ShaderProgram.h"
 
 namespace engine {
+class Camera;
 class World;
 class GameObject;
 class Canvas;
@@ -37,6 +38,7 @@ struct SceneDraw {
   std::array<std::vector<ShapeInstance>, kKinds> blended;
   std::vector<ParticleInstance> particles;
   std::vector<engine::Canvas*> canvases;  // scene order
+  std::vector<ShapeInstance> ground;      // Shape::ground boxes
   void Clear();
   size_t shapeCount() const;
 };
@@ -47,6 +49,7 @@ void CollectScene(engine::World& world, SceneDraw& out);
 class SceneRenderer {
  public:
   static constexpr glm::vec3 kHaze{0.80f, 0.88f, 0.93f};  // the horizon's light, where the sky meets the ground
+  static constexpr float kMeadowReach = 45.0f;  // how far the view may reach over the ground before the haze shows
   explicit SceneRenderer(bool es);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
@@ -54,11 +57,15 @@ class SceneRenderer {
 
   // Draws into the current viewport; false when the scene has no camera.
   bool Draw(engine::World& world, const SceneDraw& scene);
+  // The colour to clear the view to: the lit meadow when it fills the background (then Draw leaves it
+  // out), alpha 0 when the backdrop should stay the renderer's own.
+  glm::vec4 Background(engine::World& world, const SceneDraw& scene);
+  static bool HorizonInView(const engine::Camera& cam);
 
  private:
   void DrawBatch(int kind, const std::vector<ShapeInstance>& items);
 
-  ShaderProgram shapes_, particles_, sky_;
+  ShaderProgram shapes_, hazy_, blobs_, particles_, sky_;
   std::array<GLuint, SceneDraw::kKinds> vao_{}, mesh_{}, index_{};
   std::vector<ShapeInstance> sorted_;
   std::array<GLsizei, SceneDraw::kKinds> count_{};

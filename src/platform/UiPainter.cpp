@@ -15,6 +15,7 @@ SpriteLook LookOf(const std::string& sprite) {
   if (sprite == "gem") return SpriteLook::Gem;
   if (sprite == "coin") return SpriteLook::Coin;
   if (sprite == "shine") return SpriteLook::Shine;
+  if (sprite == "gear") return SpriteLook::Gear;
   return SpriteLook::Rounded;  // panels and switches
 }
 

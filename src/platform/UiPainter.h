@@ -14,7 +14,7 @@ namespace platform {
 class TextAtlas;
 
 // How a sprite name looks: the interface has no art, so each known name is a drawn shape.
-enum class SpriteLook { Rect, Rounded, Button, Circle, Ring, Gem, Coin, Shine, Text };
+enum class SpriteLook { Rect, Rounded, Button, Circle, Ring, Gem, Coin, Shine, Text, Gear };
 SpriteLook LookOf(const std::string& sprite);
 
 struct UiFill {

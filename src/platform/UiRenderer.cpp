@@ -33,7 +33,7 @@ void main() {
 }
 )";
 
-// Looks: 0 rect, 1 rounded, 2 button, 3 circle, 4 ring, 5 gem, 6 coin, 7 shine, 8 text.
+// Looks: 0 rect, 1 rounded, 2 button, 3 circle, 4 ring, 5 gem, 6 coin, 7 shine, 8 text, 9 gear.
 const char* kUiFs = R"(
 in vec2 vLocal;
 in vec2 vTex;
@@ -42,7 +42,6 @@ flat in vec4 vLook;
 flat in vec4 vRect;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
-const float PI = 3.14159265;
 
 float box(vec2 p, vec2 h, float r) {
   vec2 q = abs(p) - h + r;
@@ -56,12 +55,15 @@ bool filled() {
   bool cw = origin >= 4;
   origin = origin - (cw ? 4 : 0);
   if (method == 1) {
+    // The angle as a "diamond angle" (0..4 round the circle, exact every eighth of a turn): no
+    // arctangent for the software rasteriser to run on every pixel of every shape.
     vec2 d = vLocal - 0.5;
-    float a = atan(d.y, d.x);
-    float start = origin == 0 ? -PI * 0.5 : origin == 1 ? 0.0 : origin == 2 ? PI * 0.5 : PI;
-    float rel = cw ? start - a : a - start;
-    rel = mod(rel, 2.0 * PI);
-    return rel <= amount * 2.0 * PI;
+    float s = abs(d.x) + abs(d.y) + 1e-6;
+    float da = d.y >= 0.0 ? (d.x >= 0.0 ? d.y / s : 1.0 - d.x / s) : (d.x < 0.0 ? 2.0 - d.y / s : 3.0 + d.x / s);
+    float start = origin == 0 ? 3.0 : origin == 1 ? 0.0 : origin == 2 ? 1.0 : 2.0;
+    float rel = cw ? start - da : da - start;
+    rel = mod(rel, 4.0);
+    return rel <= amount * 4.0;
   }
   if (method == 2) return origin == 0 ? vLocal.x <= amount : vLocal.x >= 1.0 - amount;
   if (method == 3) return origin == 0 ? vLocal.y <= amount : vLocal.y >= 1.0 - amount;
@@ -103,6 +105,11 @@ void main() {
         c *= mix(0.78, 1.0, clamp(0.5 - inner / px, 0.0, 1.0));
         c += vec3(0.25) * clamp(1.0 - length(p - vec2(-r * 0.35, r * 0.35)) / (r * 0.35), 0.0, 1.0);
       }
+    } else if (look == 9) {  // eight teeth round a hole
+      float r = min(size.x, size.y) * 0.5;
+      float teeth = clamp(cos(atan(p.y, p.x) * 8.0) * 2.5, -1.0, 1.0);
+      float d = length(p) - r * (0.80 + 0.13 * teeth);
+      a = clamp(0.5 - d / px, 0.0, 1.0) * clamp(0.5 - (r * 0.30 - length(p)) / px, 0.0, 1.0);
     } else if (look == 7) {
       a = 1.0 - abs(vLocal.x * 2.0 - 1.0);
       a *= a;
@@ -111,6 +118,19 @@ void main() {
   fragColor = vec4(min(c, vec3(1.0)), vColor.a * a);
 }
 )";
+
+// Plain rectangles (bars, backdrops, the win panel's veil): most of the covered screen, one colour each.
+const char* kPlainFs = R"(
+in vec2 vLocal;
+in vec2 vTex;
+in vec4 vColor;
+flat in vec4 vLook;
+flat in vec4 vRect;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+bool Plain(const UiVertex& v) { return v.look.x < 0.5f && v.look.y < 0.5f; }
 
 struct Painting {
   UiPainter& painter;
@@ -163,7 +183,7 @@ void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& pain
   for (engine::Canvas* c : order) p.Visit(c->gameObject(), false);
 }
 
-UiRenderer::UiRenderer(bool es) : program_(kUiVs, kUiFs, es) {
+UiRenderer::UiRenderer(bool es) : program_(kUiVs, kUiFs, es), plain_(kUiVs, kPlainFs, es) {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);
@@ -193,6 +213,8 @@ void UiRenderer::Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAt
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  plain_.Use();
+  glUniform2f(plain_.uniform("uLogical"), logical.x, logical.y);
   program_.Use();
   glUniform2f(program_.uniform("uLogical"), logical.x, logical.y);
   glActiveTexture(GL_TEXTURE0);
@@ -201,7 +223,29 @@ void UiRenderer::Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAt
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+  // In painting order, runs of plain rectangles go to the one-colour program and the rest to the
+  // shaped one: the software rasteriser runs every line of a shader on every pixel, so the big plain
+  // bars must not pay for rounded corners, fills and glyphs. A frame has a handful of runs.
+  bool plainRun = false;
+  bool first = true;
+  size_t start = 0;
+  draws_ = 0;
+  auto flush = [&](size_t end) {
+    if (end <= start) return;
+    (plainRun ? plain_ : program_).Use();
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
+    ++draws_;
+    start = end;
+  };
+  for (size_t q = 0; q < v.size(); q += 6) {
+    const bool plain = Plain(v[q]);
+    if (first || plain != plainRun) {
+      flush(q);
+      plainRun = plain;
+      first = false;
+    }
+  }
+  flush(v.size());
   glBindVertexArray(0);
 }
 

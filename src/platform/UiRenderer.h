@@ -27,8 +27,12 @@ class UiRenderer {
   // Draws the painter's vertices in the current viewport, which shows logical (0,0)-(logical).
   void Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAtlas);
 
+  int draws() const { return draws_; }  // draw calls of the last Draw
+
  private:
-  ShaderProgram program_;
+  ShaderProgram program_;  // shaped looks: rounded panels, buttons, rings, coins, gems, glyphs
+  ShaderProgram plain_;    // one colour: bars and backdrops
+  int draws_ = 0;
   GLuint vao_ = 0, buffer_ = 0;
 };
 

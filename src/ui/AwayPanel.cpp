@@ -65,7 +65,8 @@ void AwayPanel::OnFrame() {
     return;
   done_ = true;
   summary_.seconds = GridHelper::instance->LastOpnedBefore_Sec;
-  if (summary_.seconds <= 0) return;
+  // A quick restart is not "away": the card waits for a real absence.
+  if (summary_.seconds < kMinSeconds) return;
   for (Cell* c : GridHelper::instance->m_Cells) {
     if (!c) continue;
     auto it = before_.find(Cell::KeyFor(c->Index));

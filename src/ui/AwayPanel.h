@@ -27,6 +27,8 @@ struct AwaySummary {
 
 class AwayPanel : public engine::Component {
  public:
+  static constexpr int32_t kMinSeconds = 60;
+
   // ---- set by the HUD builder ----
   engine::GameObject* Panel = nullptr;
   std::vector<engine::Text*> Lines;

@@ -201,7 +201,11 @@ void BuildWinPanel(World& w, Transform* canvas, UIManager* hud) {
   Fit(&win->gameObject(), true, true, false);
   hud->WinPanel = &win->gameObject();
   Transform* t = &win->transform();
-  Box(w, "Glow", t, {0.5f, 0.5f}, {0, 210}, {420, 420}, {1.0f, 0.8f, 0.3f, 0.10f}, "circle");
+  Box(w, "Glow", t, {0.5f, 0.5f}, {0, 230}, {400, 400}, {0.95f, 0.70f, 0.20f, 0.10f}, "circle");
+  Box(w, "Halo", t, {0.5f, 0.5f}, {0, 230}, {430, 430}, {1.0f, 0.82f, 0.30f, 0.22f}, "ring");
+  for (int k = 0; k < 3; ++k)
+    Box(w, "Jewel" + std::to_string(k), t, {0.5f, 0.5f}, {-70.0f + 70.0f * k, 345.0f + (k == 1 ? 14.0f : 0.0f)},
+        glm::vec2(k == 1 ? 54.0f : 40.0f), k == 1 ? kGem : kGold, k == 1 ? "gem" : "coin");
   Label(w, "WinTitle", t, {0.5f, 0.5f}, {0, 240}, {500, 90}, "VICTORY!", 72, kGold);
   Label(w, "WinSubtitle", t, {0.5f, 0.5f}, {0, 168}, {500, 40}, "The gate is yours", 28);
   hud->CoinTexts.push_back(Counter(w, "WinCoinCounter", t, {0.5f, 0.5f}, {-95, 70}, 176, kGold, "coin", nullptr));

@@ -34,6 +34,17 @@ void AddShape(GameObject* go, ShapeKind kind, glm::vec3 size, glm::vec4 color) {
   go->AddComponent<engine::Shape>(kind, size, color);
 }
 
+// Grows a built model about its origin: every part's place and size (turns are kept).
+void Grow(GameObject* root, float k) {
+  engine::Transform& t = root->transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    engine::Transform* c = t.child(i);
+    c->setLocalPosition(c->localPosition() * k);
+    if (auto* shape = c->gameObject().GetComponent<engine::Shape>()) shape->size *= k;
+    Grow(&c->gameObject(), k);
+  }
+}
+
 // A contact shadow lying on the board under a unit.
 void Shadow(World& w, GameObject* parent, float width, float depth) {
   AddShape(Child(w, parent, "Shadow", {0, 0.075f, 0}), ShapeKind::Blob, {width, 0.01f, depth}, {0.02f, 0.05f, 0.02f, 0.42f});
@@ -53,6 +64,7 @@ constexpr std::array<KnightLook, kHeroVisualCount> kKnightLooks{{
     {{0.62f, 0.30f, 0.85f, 1}, {0.98f, 0.72f, 0.22f, 1}, 1.06f},  // purple
     {{0.98f, 0.78f, 0.22f, 1}, {0.85f, 0.12f, 0.14f, 1}, 1.16f},  // gold
 }};
+constexpr float kKnightScale = 1.3f;
 constexpr glm::vec4 kSkin{0.96f, 0.78f, 0.62f, 1};
 constexpr glm::vec4 kSteel{0.86f, 0.88f, 0.92f, 1};
 constexpr glm::vec4 kDarkLeg{0.22f, 0.20f, 0.26f, 1};
@@ -72,11 +84,8 @@ GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
   AddShape(Child(w, visual, "Body", {0, h * 0.40f, 0}), ShapeKind::Capsule, {wd, h * 0.46f, wd * 0.85f}, look.armour);
   AddShape(Child(w, visual, "Belt", {0, h * 0.30f, 0}), ShapeKind::Cylinder, {wd * 1.02f, h * 0.05f, wd * 0.88f}, look.trim);
   AddShape(Child(w, visual, "Head", {0, h * 0.74f, 0}), ShapeKind::Sphere, glm::vec3(wd * 0.72f), kSkin);
-  AddShape(Child(w, visual, "EyeL", {-wd * 0.12f, h * 0.75f, wd * 0.33f}), ShapeKind::Sphere, glm::vec3(0.05f), kPupil);
-  AddShape(Child(w, visual, "EyeR", {wd * 0.12f, h * 0.75f, wd * 0.33f}), ShapeKind::Sphere, glm::vec3(0.05f), kPupil);
   const glm::vec4 helmet = power >= 5 ? look.armour : kSteel;
   AddShape(Child(w, visual, "Helmet", {0, h * 0.80f, -0.01f}), ShapeKind::Sphere, {wd * 0.80f, wd * 0.58f, wd * 0.80f}, helmet);
-  AddShape(Child(w, visual, "Brim", {0, h * 0.78f, 0}), ShapeKind::Cylinder, {wd * 0.84f, 0.03f, wd * 0.84f}, helmet * 0.85f);
   if (power >= 4) {
     AddShape(Child(w, visual, "Crest", {0, h * 0.80f + wd * 0.34f, -0.02f}), ShapeKind::Wedge, {0.06f, 0.16f, wd * 0.70f}, look.trim);
   } else {
@@ -87,14 +96,12 @@ GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
   sword->transform().setLocalRotation(engine::Euler({35, 0, 0}));
   AddShape(Child(w, sword, "Blade", {0, 0.20f + 0.02f * power, 0}), ShapeKind::Box, {0.06f, 0.36f + 0.04f * power, 0.02f}, kSteel);
   AddShape(Child(w, sword, "Guard", {0, 0.02f, 0}), ShapeKind::Box, {0.18f, 0.04f, 0.05f}, look.trim);
-  AddShape(Child(w, sword, "Hilt", {0, -0.06f, 0}), ShapeKind::Cylinder, {0.04f, 0.12f, 0.04f}, {0.35f, 0.22f, 0.12f, 1});
   if (power >= 2) {
     GameObject* shield = Child(w, visual, "Shield", {-wd * 0.62f, h * 0.42f, wd * 0.12f});
     shield->transform().setLocalRotation(engine::Euler({0, -20, 0}));
     AddShape(shield, ShapeKind::Cylinder, {0.34f + 0.02f * power, 0.05f, 0.40f + 0.02f * power}, look.trim);
     shield->transform().setLocalRotation(engine::Euler({90, -20, 0}));
     AddShape(Child(w, shield, "Face", {0, 0.02f, 0}), ShapeKind::Cylinder, {0.26f + 0.02f * power, 0.04f, 0.30f + 0.02f * power}, look.armour);
-    AddShape(Child(w, shield, "Boss", {0, 0.04f, 0}), ShapeKind::Sphere, {0.09f, 0.05f, 0.09f}, look.trim);
   }
   if (power >= 3) {
     GameObject* cape = Child(w, visual, "Cape", {0, h * 0.40f, -wd * 0.46f});
@@ -102,6 +109,7 @@ GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
     AddShape(cape, ShapeKind::Box, {wd * 0.62f, h * 0.46f, 0.04f}, look.armour * glm::vec4(0.8f, 0.8f, 0.8f, 1));
   }
   Shadow(w, visual, 0.70f + 0.04f * power, 0.60f + 0.04f * power);
+  Grow(visual, kKnightScale);  // a knight stands tall on its cell: it reads from far off
   visual->SetActive(power == 1);
   return visual;
 }
@@ -229,15 +237,13 @@ engine::PrefabRef MakeEnemyPrefab() {
     AddShape(egg, ShapeKind::Sphere, {0.6f, 0.8f, 0.6f}, {0.97f, 0.93f, 0.82f, 1});
     // markings: a zig-zag band of spots and a few freckles
     const glm::vec4 mark{0.55f, 0.38f, 0.75f, 1};
-    for (int k = 0; k < 6; ++k) {
-      const float a = 6.2831853f * k / 6.0f;
+    for (int k = 0; k < 4; ++k) {
+      const float a = 6.2831853f * k / 4.0f + 0.4f;
       const float y = (k % 2 ? 0.06f : -0.04f);
       AddShape(Child(w, egg, "Spot" + std::to_string(k), {0.28f * std::sin(a), y, 0.28f * std::cos(a)}),
                ShapeKind::Sphere, {0.13f, 0.11f, 0.13f}, mark);
     }
     AddShape(Child(w, egg, "Freckle0", {0.10f, 0.26f, 0.17f}), ShapeKind::Sphere, glm::vec3(0.07f), mark);
-    AddShape(Child(w, egg, "Freckle1", {-0.14f, 0.22f, 0.12f}), ShapeKind::Sphere, glm::vec3(0.06f), mark);
-    AddShape(Child(w, egg, "Freckle2", {0.03f, -0.24f, 0.22f}), ShapeKind::Sphere, glm::vec3(0.07f), mark);
     Shadow(w, root, 0.75f, 0.75f);
     egg->AddComponent<engine::Animator>();
     egg->AddComponent<Egg_anim>();
@@ -298,7 +304,7 @@ engine::PrefabRef MakeGatePrefab() {
     ps->duration = 1.5f;
     ps->color = {1.0f, 0.5f, 0.1f, 1};
     monster->DethParticle = ps;
-    GameObject* anchor = Child(w, root, "HelthIndicatorPos", {0, 2.2f, 0});
+    GameObject* anchor = Child(w, root, "HelthIndicatorPos", {0, 2.8f, 0});  // above the dragon's horns
     monster->HelthIndicatorPos = &anchor->transform();
     monster->ENVsCharecters = {DragonVariant("Dragon_Green", {0.2f, 0.6f, 0.25f, 1}),
                                DragonVariant("Dragon_Red", {0.75f, 0.15f, 0.12f, 1}),
@@ -330,18 +336,19 @@ engine::PrefabRef MakeCircleIndicatorPrefab() {
 
 engine::PrefabRef MakePlayerIndicatorPrefab() {
   return std::make_shared<engine::Prefab>("PlayerHelthIndicator", [](World& w) {
-    // The indicator stands at the knight's feet on screen; its badge floats above the knight's head.
-    constexpr glm::vec2 kAboveHead{0, 62};
-    GameObject* root = UiObject(w, "PlayerHelthIndicator", nullptr, {44, 44});
-    GameObject* backObj = UiObject(w, "Back", root, {40, 40});
-    backObj->GetComponent<engine::RectUI>()->anchoredPosition = kAboveHead;
+    // The indicator stands at the knight's feet on screen; its badge sits at the front corner of the
+    // knight's own cell, beside its feet: it hides no label or unit behind, and no mill panel hides it.
+    constexpr glm::vec2 kBesideFeet{22, -2};
+    GameObject* root = UiObject(w, "PlayerHelthIndicator", nullptr, {40, 40});
+    GameObject* backObj = UiObject(w, "Back", root, {34, 34});
+    backObj->GetComponent<engine::RectUI>()->anchoredPosition = kBesideFeet;
     auto* back = backObj->AddComponent<engine::Image>();
     back->sprite = "circle";
     back->color = {0.15f, 0.2f, 0.35f, 0.85f};
     GameObject* textObj = UiObject(w, "PowerText", root, {40, 32});
-    textObj->GetComponent<engine::RectUI>()->anchoredPosition = kAboveHead;
+    textObj->GetComponent<engine::RectUI>()->anchoredPosition = kBesideFeet;
     auto* text = textObj->AddComponent<engine::Text>();
-    text->fontSize = 24;
+    text->fontSize = 21;
     text->text = "1";
     return root;
   });

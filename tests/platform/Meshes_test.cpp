@@ -21,11 +21,13 @@ TEST(Meshes, SolidsFitTheUnitCubeAndWindOutward) {
   struct Case {
     ShapeKind kind;
     float volume;     // of the ideal solid
-    float tolerance;  // the low-poly facets cut a little off round solids
+    float tolerance;  // the low-poly facets cut a little off round solids (kept coarse for software GL)
   } cases[] = {
       {ShapeKind::Box, 1.0f, 1e-4f},
-      {ShapeKind::Sphere, pi / 6, 0.05f},
-      {ShapeKind::Cylinder, pi / 4, 0.03f},
+      {ShapeKind::Sphere, pi / 6, 0.07f},
+      {ShapeKind::Cylinder, pi / 4, 0.04f},
+      {ShapeKind::Wedge, 0.5f, 1e-4f},
+      {ShapeKind::Torus, 2 * pi * pi * 0.4f * 0.1f * 0.1f, 0.02f},
       {ShapeKind::Cone, pi / 12, 0.02f},
       {ShapeKind::Capsule, pi / 4 * 0.5f + pi / 6 * 0.5f, 0.05f},  // a band 0.5 tall and two half-height caps
   };
@@ -65,7 +67,7 @@ TEST(Meshes, TheQuadIsAFlatUnitSquareInTheXyPlane) {
 namespace {
 
 TEST(Meshes, SharedVerticesKeepEveryTriangle) {
-  for (int k = 0; k <= static_cast<int>(engine::ShapeKind::Quad); ++k) {
+  for (int k = 0; k <= static_cast<int>(engine::ShapeKind::Blob); ++k) {
     const auto triangles = platform::BuildMesh(static_cast<engine::ShapeKind>(k));
     const platform::IndexedMesh shared = platform::ShareVertices(triangles);
     ASSERT_EQ(shared.indices.size(), triangles.size());

@@ -117,10 +117,10 @@ TEST_F(RendererTest, AShapeIsDrawnWhereTheCameraProjectsItAndNothingElseIs) {
   const glm::vec3 onBox = At(px, glm::vec2(camera->WorldToScreenPoint({1, 0.4f, 1})));
   EXPECT_GT(onBox.r, 0.5f);
   EXPECT_LT(onBox.g, 0.35f);
-  // Where nothing stands, the sky shows: one colour along each row, the horizon's haze at the bottom.
-  const glm::vec2 hiddenAt(camera->WorldToScreenPoint({-1, 0.4f, 1}));
-  EXPECT_LT(glm::distance(At(px, hiddenAt), At(px, {2, hiddenAt.y})), 0.02f);
-  EXPECT_LT(glm::distance(At(px, {20, 20}), glm::vec3(platform::SceneRenderer::kHaze)), 0.03f);
+  // Looking down, with no horizon in view, the backdrop shows where nothing stands.
+  const glm::vec3 backdrop(platform::Renderer::kBackdrop);
+  EXPECT_LT(glm::distance(At(px, glm::vec2(camera->WorldToScreenPoint({-1, 0.4f, 1}))), backdrop), 0.02f);
+  EXPECT_LT(glm::distance(At(px, {20, 20}), backdrop), 0.02f);
 }
 
 TEST_F(RendererTest, AStripBelowTheGameIsPaintedByItsOwnPainterAndTheGameStaysAboveIt) {

@@ -111,7 +111,7 @@ class Screenshot : public ::testing::Test {
     const float depth = cam.WorldToScreenPoint(target.transform().position()).z;
     for (engine::Shape* s : w.FindObjectsOfType<engine::Shape>()) {
       engine::GameObject& go = s->gameObject();
-      if (!s->isActiveAndEnabled() || &go == &target || go.name() == "Ground" || go.name() == "BoardBed") continue;
+      if (!s->isActiveAndEnabled() || &go == &target || go.name() == "Ground" || go.name().rfind("BoardRim", 0) == 0) continue;
       if (s->kind == engine::ShapeKind::Blob) continue;  // a shadow on the board hides nothing
       if (go.transform().parent() && &go.transform().parent()->gameObject() == &target) continue;
       const glm::mat4 m = go.transform().localToWorld();
