@@ -54,12 +54,16 @@ engine::Transform* GridHelper::GetTransformFromCell(Cell* i_Cell) const {
 
 void GridHelper::AddAsAvilabeCell(Cell* i_Cell) {
   Cell* c = m_Cells[i_Cell->Index];
-  if (!Contains(m_AvilabelCell, c)) m_AvilabelCell.push_back(c);
+  // The list stays in ascending Index: the cell goes straight to its place.
+  auto at = FreeSlot(c);
+  if (at == m_AvilabelCell.end() || *at != c) m_AvilabelCell.insert(at, c);
   c->SetTag(CELL_GRID_TYPE::ACTIVE);
   c->SetItem(CELL_ITEM::NONE);
-  std::vector<Cell*> sorted = m_AvilabelCell;
-  std::stable_sort(sorted.begin(), sorted.end(), [](Cell* a, Cell* b) { return a->Index < b->Index; });
-  m_AvilabelCell = std::move(sorted);
+}
+
+std::vector<Cell*>::iterator GridHelper::FreeSlot(const Cell* c) {
+  return std::lower_bound(m_AvilabelCell.begin(), m_AvilabelCell.end(), c->Index,
+                          [](const Cell* a, int32_t index) { return a->Index < index; });
 }
 
 void GridHelper::RemoveFromAvilableCell(Cell* i_Cell, Hero* i_Hero) {
@@ -67,8 +71,8 @@ void GridHelper::RemoveFromAvilableCell(Cell* i_Cell, Hero* i_Hero) {
   c->SetTag(CELL_GRID_TYPE::OCCUPIED);
   c->SetItem(CELL_ITEM::PLAYER);
   c->CellFile.HeroPower = i_Hero->HeroPower;
-  auto it = std::find(m_AvilabelCell.begin(), m_AvilabelCell.end(), c);
-  if (it != m_AvilabelCell.end()) m_AvilabelCell.erase(it);
+  auto it = FreeSlot(c);
+  if (it != m_AvilabelCell.end() && *it == c) m_AvilabelCell.erase(it);
 }
 
 void GridHelper::ChangeCellItem(Cell* iCell, CELL_ITEM i_Item) { m_Cells[iCell->Index]->SetItem(i_Item); }

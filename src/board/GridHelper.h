@@ -45,6 +45,7 @@ class GridHelper : public engine::Component {
 
   // ---- run-time state (readable by the driver) ----
   std::vector<Cell*> m_AvilabelCell;     // free cells, ascending Index, no duplicates
+  std::vector<Cell*>::iterator FreeSlot(const Cell* c);  // where c is or would go in it
   engine::Ref<Hero> hero;                // the knight held by the pointer, or empty
   int32_t LastOpnedBefore_Sec = 0;       // whole seconds since the last quit, never negative
   int32_t EnemyCounter = 1;              // eggs created in this scene + 1

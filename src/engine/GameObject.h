@@ -144,7 +144,11 @@ class GameObject {
   const Transform& transform() const { return transform_; }
   World& world() const { return *world_; }
   int layer() const { return layer_; }
-  void setLayer(int l) { layer_ = l; }
+  void setLayer(int l) {
+    if (l != layer_) ++s_layerEpoch;
+    layer_ = l;
+  }
+  static uint64_t LayerEpoch() { return s_layerEpoch; }  // grows with every change of a layer
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool);
@@ -249,6 +253,7 @@ class GameObject {
   bool dying_ = false;         // being torn down
   bool persistent_ = false;    // DontDestroyOnLoad
   size_t slot_ = 0;            // index in the World's object table
+  static inline uint64_t s_layerEpoch = 0;
   // Scene order (kept by the World): neighbours in the depth-first list and the growing key.
   GameObject* orderPrev_ = nullptr;
   GameObject* orderNext_ = nullptr;

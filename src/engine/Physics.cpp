@@ -172,35 +172,95 @@ void SendEnter(GameObject& to, Collider& other) {
 }
 }  // namespace
 
+namespace {
+// Which colliders are triggers and which layer the others are on, rebuilt only when colliders
+// come or go (or a layer changes): a step then looks only at the triggers and at what they can
+// notice, never at every collider of the board.
+struct TriggerIndex {
+  uint64_t version = ~uint64_t(0);
+  uint64_t layerEpoch = ~uint64_t(0);
+  std::vector<Collider*> triggers;                       // scene order
+  std::vector<std::pair<size_t, Collider*>> others[32];  // non-triggers by layer, with scene index
+  // kept between steps so a step allocates nothing
+  std::vector<Collider*> live;
+  std::vector<size_t> onLayer[32], triggersNoticing[32], cand;
+  std::vector<std::pair<size_t, Collider*>> seen;
+};
+
+TriggerIndex& IndexOf(World& world) {
+  auto& state = world.physicsState();
+  if (!state) state = std::make_shared<TriggerIndex>();
+  auto& index = *static_cast<TriggerIndex*>(state.get());
+  const uint64_t version = world.FindVersion<Collider>(true);
+  if (index.version != version || index.layerEpoch != GameObject::LayerEpoch()) {
+    index.version = version;
+    index.layerEpoch = GameObject::LayerEpoch();
+    index.triggers.clear();
+    for (auto& l : index.others) l.clear();
+    size_t i = 0;
+    world.ForEachObjectOfType<Collider>(
+        [&](Collider* c) {
+          if (c->isTrigger) index.triggers.push_back(c);
+          else index.others[c->gameObject().layer() & 31].emplace_back(i, c);
+          ++i;
+        },
+        true);
+  }
+  return index;
+}
+}  // namespace
+
 void CheckTriggers(World& world) {
   static uint64_t s_step = 0;  // only compared for equality with the previous step
   const uint64_t step = ++s_step;
+  TriggerIndex& index = IndexOf(world);
   // First the triggers and the layers they notice; then the colliders they could touch.
-  std::vector<Collider*> live;
+  std::vector<Collider*>& live = index.live;
+  live.clear();
   uint32_t noticed = 0;
-  world.ForEachObjectOfType<Collider>(
-      [&](Collider* c) {
-        if (!c->isTrigger) return;
-        if (c->participates()) {
-          live.push_back(c);
-          noticed |= c->triggerMask;
-        } else {
-          c->overlapping.clear();  // re-enabling starts fresh
-        }
-      },
-      true);
+  for (Collider* c : index.triggers) {
+    if (!c->isTrigger) {  // turned into a plain collider: sorted anew at the next step
+      index.version = ~uint64_t(0);
+      continue;
+    }
+    if (c->participates()) {
+      live.push_back(c);
+      noticed |= c->triggerMask;
+    } else {
+      c->overlapping.clear();  // re-enabling starts fresh
+    }
+  }
   if (live.empty()) return;  // untested colliders count as moved at the next step with a trigger
   auto layerBit = [](Collider* c) { return 1u << (c->gameObject().layer() & 31); };
-  world.ForEachObjectOfType<Collider>(
-      [&](Collider* c) {
-        if (!c->isTrigger && (layerBit(c) & noticed) && c->participates()) live.push_back(c);
-      },
-      true);
+  const size_t triggerCount = live.size();
+  {
+    auto& seen = index.seen;  // the noticed layers' colliders, in scene order
+    seen.clear();
+    for (int l = 0; l < 32; ++l)
+      if ((noticed >> l) & 1u) seen.insert(seen.end(), index.others[l].begin(), index.others[l].end());
+    std::sort(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [i, c] : seen)
+      if (c->participates()) live.push_back(c);
+  }
+  // Where each live collider stands in `live`, by layer, and the triggers by the layers they notice.
+  auto& onLayer = index.onLayer;
+  auto& triggersNoticing = index.triggersNoticing;
+  for (int l = 0; l < 32; ++l) onLayer[l].clear(), triggersNoticing[l].clear();
+  uint32_t present = 0, watched = 0;  // layers with a live collider; layers some trigger notices
+  for (size_t i = 0; i < live.size(); ++i) {
+    const int layer = live[i]->gameObject().layer() & 31;
+    onLayer[layer].push_back(i);
+    present |= 1u << layer;
+  }
+  for (size_t i = 0; i < triggerCount; ++i)
+    for (uint32_t m = live[i]->triggerMask & present; m; m &= m - 1) {
+      triggersNoticing[__builtin_ctz(m)].push_back(i);
+      watched |= m & (~m + 1);
+    }
 
   struct Enter { Ref<Collider> trigger, other; };
   std::vector<Enter> enters;
   // Which colliders moved (or changed shape, or were not part of the last step) since then.
-  std::vector<Collider*> moved;
   for (Collider* c : live) {
     const uint64_t version = c->transform().worldVersion();
     const glm::vec3 shape = c->shapeKey();
@@ -208,7 +268,6 @@ void CheckTriggers(World& world) {
     c->seenStep = step;
     c->seenVersion = version;
     c->seenShape = shape;
-    if (c->movedThisStep) moved.push_back(c);
   }
   auto pairs = [&](Collider* t, Collider* c) {
     if (c == t || &c->gameObject() == &t->gameObject()) return false;
@@ -216,18 +275,34 @@ void CheckTriggers(World& world) {
     // two triggers form one pair, kept by the lower address
     return !(c->isTrigger && !std::less<Collider*>()(t, c));
   };
-  for (Collider* t : live) {
-    if (!t->isTrigger) continue;
+  auto& cand = index.cand;
+  for (size_t ti = 0; ti < triggerCount; ++ti) {
+    Collider* t = live[ti];
+    // What t can pair with, in `live` order: whatever is on a layer it notices, and the triggers
+    // that notice its layer.
+    cand.clear();
+    const uint32_t mask = t->triggerMask;
+    const int tl = t->gameObject().layer() & 31;
+    if (!(mask & present) && !((watched >> tl) & 1u)) {  // nothing it could pair with
+      if (!t->overlapping.empty()) t->overlapping.clear();
+      continue;
+    }
+    for (int l = 0; l < 32; ++l)
+      if ((mask >> l) & 1u) cand.insert(cand.end(), onLayer[l].begin(), onLayer[l].end());
+    const auto& noticing = triggersNoticing[t->gameObject().layer() & 31];
+    cand.insert(cand.end(), noticing.begin(), noticing.end());
+    std::sort(cand.begin(), cand.end());
+    cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
     std::vector<Ref<Collider>> now;
     if (t->movedThisStep) {
-      for (Collider* c : live)
-        if (pairs(t, c) && Overlaps(*t, *c)) now.emplace_back(c);
+      for (size_t i : cand)
+        if (pairs(t, live[i]) && Overlaps(*t, *live[i])) now.emplace_back(live[i]);
     } else {
       // the trigger stood still: only colliders that moved can have come or gone
       for (auto& c : t->overlapping)
         if (c && !c->movedThisStep && c->participates()) now.push_back(c);
-      for (Collider* c : moved)
-        if (pairs(t, c) && Overlaps(*t, *c)) now.emplace_back(c);
+      for (size_t i : cand)
+        if (live[i]->movedThisStep && pairs(t, live[i]) && Overlaps(*t, *live[i])) now.emplace_back(live[i]);
     }
     for (auto& c : now) {
       bool before = std::find(t->overlapping.begin(), t->overlapping.end(), c) != t->overlapping.end();

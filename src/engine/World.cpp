@@ -473,8 +473,10 @@ bool World::Keep(const OrderedList& list, const Listed& l) const {
 void World::Settle(OrderedList& list, bool filter) const {
   auto drop = [&](const Listed& l) { return filter && !Keep(list, l); };
   if (list.stale && filter) {
+    const size_t before = list.items.size();
     list.items.erase(std::remove_if(list.items.begin(), list.items.end(), drop), list.items.end());
     list.stale = false;
+    if (list.items.size() != before) ++list.version;
   }
   if (list.pending.empty()) return;
   auto& p = list.pending;
@@ -487,6 +489,7 @@ void World::Settle(OrderedList& list, bool filter) const {
   p.erase(std::unique(p.begin(), p.end(), [](const Listed& a, const Listed& b) { return a.c == b.c; }),
           p.end());
   auto& items = list.items;
+  if (!p.empty()) ++list.version;
   if (p.size() < 32) {
     for (const Listed& l : p) {
       auto at = std::lower_bound(items.begin(), items.end(), l, less);

@@ -138,6 +138,15 @@ class World {
   void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
     for (const Listed& l : CachedFind<T>(includeInactive)) f(static_cast<T*>(l.item));
   }
+  // Grows whenever the objects of that kind (and, active-only, their activity) change: derived
+  // indexes rebuild on it.
+  template <class T>
+  uint64_t FindVersion(bool includeInactive = false) const {
+    (void)CachedFind<T>(includeInactive);
+    return findSlots_[KindOf<T>() * 2 + (includeInactive ? 1 : 0)]->list.version;
+  }
+  // What the physics keeps between steps (the trigger index); owned here so it ends with the world.
+  std::shared_ptr<void>& physicsState() { return physicsState_; }
   const std::vector<GameObject*>& roots() const { return roots_; }
   int objectCount() const;  // live objects
   // The first enabled camera on an active object named "Main Camera", else the first one.
@@ -205,6 +214,7 @@ class World {
     bool stale = false;           // some items may have to go
     bool activeOnly = false;      // find caches of active objects only
     bool hookList = false;        // per-frame hook list (keeps components being removed)
+    uint64_t version = 0;         // grows whenever items change
   };
   static bool OrderLess(const Component* a, const Component* b);
   bool Keep(const OrderedList&, const Listed&) const;
@@ -351,6 +361,7 @@ class World {
     static const size_t kind = NextKind();
     return kind;
   }
+  std::shared_ptr<void> physicsState_;
   mutable std::deque<FindCache> findCache_;        // stable addresses
   mutable std::vector<FindCache*> findSlots_;      // [kind * 2 + includeInactive]
   mutable std::unordered_map<std::type_index, std::vector<FindCache*>> cachesOfKind_;
