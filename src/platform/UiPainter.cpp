@@ -63,7 +63,12 @@ void UiPainter::Label(const std::string& text, const engine::ScreenRect& r, floa
   int pixels = static_cast<int>(std::lround(fontSize * pixelScale_));
   const glm::ivec2 measured = atlas_->Measure(text, pixels, bold);
   const float widthPx = r.size.x * pixelScale_;
-  if (measured.x > widthPx && widthPx > 4) pixels = static_cast<int>(pixels * widthPx / measured.x);
+  // Shrunk to fit its box, across and up: a label never runs into what stands beside it.
+  float fit = 1.0f;
+  if (measured.x > widthPx && widthPx > 4) fit = widthPx / measured.x;
+  const float heightPx = r.size.y * pixelScale_;
+  if (measured.y > heightPx * 1.15f && heightPx > 4) fit = std::min(fit, heightPx * 1.15f / measured.y);
+  if (fit < 1.0f) pixels = std::max(1, static_cast<int>(pixels * fit));
   const TextSprite* s = atlas_->Get(text, pixels, bold, align);
   if (!s) return;
   const glm::vec2 size = glm::vec2(s->pixels) / pixelScale_;
@@ -73,7 +78,9 @@ void UiPainter::Label(const std::string& text, const engine::ScreenRect& r, floa
   // Snap to whole framebuffer pixels so the glyphs stay crisp.
   lo = glm::round(lo * pixelScale_) / pixelScale_;
   const glm::vec4 params{static_cast<float>(SpriteLook::Text), 0, 1, 0};
-  if (fontSize >= 16) {
+  // A drop shadow under the larger texts (captions, counters, prices); small labels sit on their own
+  // panels and do without: every shadow is a second glyph quad for the rasteriser.
+  if (fontSize >= 24) {
     const glm::vec2 drop{0, -std::max(1.0f, fontSize * 0.07f)};
     Quad(lo + drop, lo + drop + size, s->uvMin, s->uvMax, {0.0f, 0.0f, 0.05f, color.a * 0.35f}, params, {size, 0, 0});
   }
