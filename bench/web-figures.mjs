@@ -18,10 +18,16 @@ const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
 const pct = (a, q) => [...a].sort((x, y) => x - y)[Math.min(a.length - 1, Math.floor(a.length * q))];
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-const server = spawn(process.execPath, [path.join(root, 'scripts/web-serve.js'), path.join(root, 'build-web/site'), '0']);
+const server = spawn(process.execPath, [path.join(root, 'scripts/web-serve.js'), path.join(root, 'build-web/site'), '0'],
+  { env: { ...process.env, CELLKEEP_SERVE_LOG: '1' } });
+let served = 0;  // bytes the server sent, compressed where the browser took it so
 const base = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(d.toString());
-  if (m) resolve(m[0]);
+  for (const line of d.toString().split('\n')) {
+    const sent = /^sent \S+ (\d+)/.exec(line);
+    if (sent) served += Number(sent[1]);
+    const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(line);
+    if (m) resolve(m[0]);
+  }
 }));
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cellkeep-figures-'));
 const chromium = process.env.CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
@@ -47,14 +53,11 @@ try {
   const page = await browser.newPage();
   await page.emulate({ viewport: PHONE, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
   const cdp = await page.createCDPSession();
-  await cdp.send('Network.enable');
-  let bytes = 0;
-  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
   await page.goto(base, { waitUntil: 'load' });
   await waitState(page, inGame);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await sleep(1500);  // the service worker's own copies come from the HTTP cache
-  figures.firstVisitKB = Math.round(bytes / 1024);
+  await sleep(1500);  // the service worker's copies, where they are not taken from the HTTP cache
+  figures.firstVisitKB = Math.round(served / 1024);
 
   // 2. The first game frame, warm cache, CPU slowed 4x.
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
@@ -82,6 +85,7 @@ try {
   const busy = await waitState(page, (s) => s.knights.length >= 12 && s.knights.filter((k) => k.state === 'WORKING').length >= 12, 60000)
     .catch(async () => drive(page, { cmd: 'state' }));
   figures.knightsAtWork = busy.knights.filter((k) => k.state === 'WORKING').length;
+  figures.knights = busy.knights.length;
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.evaluate(() => { window.Module.cellkeepFrameMs = []; });
   await sleep(6000);
@@ -116,5 +120,5 @@ fs.rmSync(dir, { recursive: true, force: true });
 console.log(JSON.stringify(figures));
 console.log(`first visit transfers        ${figures.firstVisitKB} KB (goal 1536 KB)`);
 console.log(`first game frame, 4x CPU     ${figures.firstFrameMs} ms from a warm cache (goal 1500 ms)`);
-console.log(`main thread per frame, 4x    median ${figures.frameMsMedian} ms, p95 ${figures.frameMsP95} ms over ${figures.frames} frames, ${figures.knightsAtWork} knights at work (goal 4 ms)`);
+console.log(`main thread per frame, 4x    median ${figures.frameMsMedian} ms, p95 ${figures.frameMsP95} ms over ${figures.frames} frames, ${figures.knights} knights, ${figures.knightsAtWork} at work (goal 4 ms)`);
 console.log(`stored data after an hour    ${figures.storedAfterHourKB} KB (goal 1024 KB)`);

@@ -61,6 +61,9 @@ add_link_options(-mtail-call -fexceptions)
 # The page's program (cellkeep.js + .wasm + .data) and the driver for node (drive.js).
 set(CELLKEEP_WEB_FONTS "${CMAKE_SOURCE_DIR}/assets/fonts" CACHE PATH "fonts packed into the page (web.sh subsets them)")
 function(cellkeep_web_targets)
+  # The frame's hot paths (engine, renderer) are built for speed, the rest of the game for size.
+  target_compile_options(cellkeep_engine PRIVATE -O2)
+  target_compile_options(cellkeep_platform PRIVATE -O2)
   set(common
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
     # SDL's audio needs these; a file keeps their "$" away from make

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 DEPS=$ROOT/build-web/deps
 PREFIX=$DEPS/prefix
-STAMP=$PREFIX/.built-v1
+STAMP=$PREFIX/.built-v2
 [ -f "$STAMP" ] && exit 0
 export NODE_PATH=/usr/share/nodejs
 JOBS=$(nproc)
@@ -27,7 +27,7 @@ fetch() {  # source package name -> unpacked folder
 
 cm() {  # source dir, build name, extra cmake flags...
   local src=$1 name=$2; shift 2
-  emcmake cmake -S "$src" -B "$DEPS/build-$name" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$src" -B "$DEPS/build-$name" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$DEPS/$name.configure.log" 2>&1 || {
       echo "web-deps: configuring $name failed, see $DEPS/$name.configure.log" >&2; exit 1; }

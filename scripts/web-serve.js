@@ -49,6 +49,7 @@ const server = http.createServer((req, res) => {
     res.writeHead(200, headers);
     if (req.method === 'HEAD') return res.end();
     fs.createReadStream(send).pipe(res);
+    if (process.env.CELLKEEP_SERVE_LOG) console.log(`sent ${rel} ${headers['Content-Length']}`);
   });
 });
 server.listen(port, host, () => {

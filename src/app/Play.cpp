@@ -95,7 +95,8 @@ int RunPlay(const PlayOptions& options) {
   if (!renderer->fontProblem().empty()) std::cerr << "cellkeep: " << renderer->fontProblem() << " (no text drawn)\n";
 
   app->Launch(kBootScene);
-  audio->Start();  // without a device the game plays silent and Pump tries again
+  // without a device the game plays silent and Pump tries again
+  if (!platform::AudioAfterFirstFrame()) audio->Start();
 
   // Everything a frame needs lives here; in the web build the frames run after RunPlay's stack is gone.
   struct Session {
@@ -109,6 +110,7 @@ int RunPlay(const PlayOptions& options) {
     engine::Input adInput;  // the pointer as the ad on screen sees it, kept between frames
     glm::vec2 screen{0};
     bool background = false, backPending = false, screenshot = false;
+    int framesBeforeAudio = 0;  // frames still to show before the sounds are made
     double last = 0;
     int result = 0;
   };
@@ -121,6 +123,7 @@ int RunPlay(const PlayOptions& options) {
   s->events = std::make_unique<platform::EventPump>(*s->window);
   s->screen = glm::vec2(appOptions.screen);
   s->screenshot = screenshot;
+  s->framesBeforeAudio = platform::AudioAfterFirstFrame() ? 2 : 0;
   s->last = platform::NowSeconds();
 
   auto setBackground = [s](bool hidden) {
@@ -154,6 +157,7 @@ int RunPlay(const PlayOptions& options) {
     }
     // A screenshot run stays in the foreground whatever the window system says about focus.
     if (ev.focus != 0 && !s->screenshot) setBackground(ev.focus < 0);
+    if (s->framesBeforeAudio > 0 && --s->framesBeforeAudio == 0) s->audio->Start();
     s->audio->Pump();
     const double now = platform::NowSeconds();
     const float dt = std::min(static_cast<float>(now - s->last), kMaxFrameSeconds);

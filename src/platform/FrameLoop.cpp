@@ -23,6 +23,8 @@ void RunFrameLoop(std::function<bool()> frame, bool pace) {
   }
 }
 
+bool AudioAfterFirstFrame() { return false; }
+
 void IdleInBackground() { SDL_WaitEventTimeout(nullptr, 100); }
 
 }  // namespace platform

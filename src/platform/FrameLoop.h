@@ -13,6 +13,10 @@ void RunFrameLoop(std::function<bool()> frame, bool pace);
 // Seconds on a monotonic clock.
 double NowSeconds();
 
+// True in the browser: the sounds are made after the first frame is on screen (they cannot play
+// before the player's first touch there anyway), so that making them does not hold up the start.
+bool AudioAfterFirstFrame();
+
 // One frame's worth of waiting while the game is in the background (a phone would not run it).
 void IdleInBackground();
 

@@ -89,6 +89,24 @@ after(async () => {
   fs.rmSync(profile, { recursive: true, force: true });
 });
 
+test('a browser without WebGL 2 gets a clear message', async () => {
+  const bare = await puppeteer.launch({ ...launchArgs, args: [...launchArgs.args.filter((a) => !a.startsWith('--user-data-dir')),
+    '--disable-3d-apis'] });
+  try {
+    const p = await bare.newPage();
+    await p.goto(base, { waitUntil: 'load' });
+    const shown = await p.evaluate(() => ({
+      message: getComputedStyle(document.getElementById('nogl')).display !== 'none',
+      text: document.getElementById('nogl').innerText,
+      loading: getComputedStyle(document.getElementById('loading')).display !== 'none',
+    }));
+    assert.ok(shown.message && /WebGL 2/.test(shown.text), JSON.stringify(shown));
+    assert.ok(!shown.loading, 'no endless loading screen');
+  } finally {
+    await bare.close();
+  }
+});
+
 test('boots to the game scene', async () => {
   const started = Date.now();
   page = await openGame();

@@ -25,6 +25,8 @@ void RunFrameLoop(std::function<bool()> frame, bool /*pace: the browser paces*/)
   emscripten_set_main_loop_arg(CallFrame, kept, 0, 1);
 }
 
+bool AudioAfterFirstFrame() { return true; }
+
 void IdleInBackground() {}  // hidden pages get no animation frames at all
 
 }  // namespace platform
