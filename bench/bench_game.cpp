@@ -10,18 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "BenchDir.h"
 #include "app/Driver.h"
 
 using nlohmann::json;
 
 namespace {
-
-std::filesystem::path FreshDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / (std::string("cellkeep-bench-") + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 json Send(Driver& d, const json& cmd) { return d.Handle(cmd.dump()); }
 
@@ -67,7 +61,8 @@ std::string WriteBigLevel(const std::filesystem::path& dir, int side) {
 
 void BM_GameFrame(benchmark::State& state) {
   AppOptions o;
-  o.dataDir = FreshDir("frame");
+  BenchDir dir("frame");
+  o.dataDir = dir.path();
   Driver d(o);
   PrepareBusyBoard(d);
   std::vector<double> us;
@@ -100,7 +95,8 @@ void MeasureSpeed(benchmark::State& state, Driver& d, double seconds) {
 
 void BM_HeadlessSpeedDefaultLevel(benchmark::State& state) {
   AppOptions o;
-  o.dataDir = FreshDir("speed");
+  BenchDir dir("speed");
+  o.dataDir = dir.path();
   Driver d(o);
   PrepareBusyBoard(d);
   MeasureSpeed(state, d, 60.0);
@@ -109,7 +105,8 @@ BENCHMARK(BM_HeadlessSpeedDefaultLevel)->Iterations(20)->Unit(benchmark::kMillis
 
 void BM_HeadlessSpeed10kCells(benchmark::State& state) {
   AppOptions o;
-  o.dataDir = FreshDir("speed10k");
+  BenchDir dir("speed10k");
+  o.dataDir = dir.path();
   o.levelPath = WriteBigLevel(o.dataDir, 100);
   Driver d(o);
   PrepareBusyBoard(d);

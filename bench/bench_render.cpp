@@ -17,6 +17,7 @@
 #include <iostream>
 #include <vector>
 
+#include "BenchDir.h"
 #include "app/Application.h"
 #include "app/GameScene.h"
 #include "board/Cell.h"
@@ -58,8 +59,8 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 void BM_GameFrame(benchmark::State& state) {
-  const auto dataDir = std::filesystem::temp_directory_path() / "cellkeep-bench-render";
-  std::filesystem::remove_all(dataDir);
+  BenchDir dir("render");  // its own folder: two render benchmarks at once keep their stores
+  const auto dataDir = dir.path();
   platform::WindowOptions wo;
   wo.vsync = false;
   std::unique_ptr<platform::Window> window;
