@@ -6,6 +6,7 @@
 #   bench/compare.sh                  3 rounds, boards 48 (6x8, 3600 game s) and 10000 (100x100, 600 s)
 #   ROUNDS=1 SIZES=10000 SECONDS=60 bench/compare.sh     shorter
 #   PEER=/path/to/peer                where the peer lives (default ../shared/peers/godot beside the repo)
+#   CELLKEEP=/path/to/cellkeep        which build to measure (default build/cellkeep)
 #
 # Prints one line per run and, per board, the best of the rounds for each side and the ratios:
 #   10000 cells: cellkeep 123.4x, peer 1.1x, peer-manager 2.6x -> 112x the peer, 47x its better variant
@@ -16,7 +17,8 @@ PEER="${PEER:-$ROOT/../../shared/peers/godot}"
 [ -d "$PEER" ] || PEER=/work/shared/peers/godot
 ROUNDS="${ROUNDS:-3}"
 SIZES="${SIZES:-48 10000}"
-[ -x build/cellkeep ] || scripts/build.sh -j"${JOBS:-6}" --target cellkeep >/dev/null
+CELLKEEP="${CELLKEEP:-build/cellkeep}"
+[ -x "$CELLKEEP" ] || scripts/build.sh -j"${JOBS:-6}" --target cellkeep >/dev/null
 WORK="$(mktemp -d -t cellkeep-compare.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 
@@ -30,7 +32,7 @@ for size in $SIZES; do
   python3 "$PEER/genlevel.py" "${dims[0]}" "${dims[1]}" "$WORK/board$size.json" >/dev/null
   : >"$WORK/ck$size" ; : >"$WORK/pn$size" ; : >"$WORK/pm$size"
   for ((r = 1; r <= ROUNDS; r++)); do
-    line=$(python3 bench/drive_speed.py build/cellkeep "$WORK/board$size.json" "$secs")
+    line=$(python3 bench/drive_speed.py "$CELLKEEP" "$WORK/board$size.json" "$secs")
     echo "round $r cellkeep $size cells: $line"
     python3 -c "import json,sys; print(json.loads(sys.argv[1])['speed'])" "$line" >>"$WORK/ck$size"
     for v in nodes manager; do

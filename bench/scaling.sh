@@ -5,18 +5,20 @@
 #
 #   bench/scaling.sh                 30 game seconds per board after 5 s of warm-up
 #   SECONDS_RUN=60 WARMUP=10 bench/scaling.sh
+#   CELLKEEP=/path/to/cellkeep bench/scaling.sh    another build (default build/cellkeep)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUN="${SECONDS_RUN:-30}"
 WARM="${WARMUP:-5}"
-[ -x build/cellkeep ] || scripts/build.sh -j"${JOBS:-6}" --target cellkeep >/dev/null
+CELLKEEP="${CELLKEEP:-build/cellkeep}"
+[ -x "$CELLKEEP" ] || scripts/build.sh -j"${JOBS:-6}" --target cellkeep >/dev/null
 WORK="$(mktemp -d -t cellkeep-scaling.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 : >"$WORK/results"
 for dims in "10 10" "40 25" "100 100" "200 200"; do
   set -- $dims
   python3 bench/peer_level.py "$1" "$2" "$WORK/board.json" >/dev/null
-  line=$(python3 bench/drive_speed.py build/cellkeep "$WORK/board.json" "$RUN" --warmup "$WARM")
+  line=$(python3 bench/drive_speed.py "$CELLKEEP" "$WORK/board.json" "$RUN" --warmup "$WARM")
   echo "$line" | tee -a "$WORK/results"
 done
 python3 - "$WORK/results" <<'PY'
