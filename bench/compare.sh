@@ -4,7 +4,7 @@
 # ratios. The peer's board is written as a Cellkeep level by its own generator.
 #
 #   bench/compare.sh                  3 rounds, boards 48 (6x8, 3600 game s) and 10000 (100x100, 600 s)
-#   ROUNDS=1 SIZES=10000 SECONDS=60 bench/compare.sh     shorter
+#   ROUNDS=1 SIZES=10000 GAME_SECONDS=60 bench/compare.sh     shorter
 #   PEER=/path/to/peer                where the peer lives (default ../shared/peers/godot beside the repo)
 #   CELLKEEP=/path/to/cellkeep        which build to measure (default build/cellkeep)
 #
@@ -24,8 +24,8 @@ trap 'rm -rf "$WORK"' EXIT
 
 for size in $SIZES; do
   case "$size" in
-    48) dims=(6 8) secs=${SECONDS:-3600} ;;
-    10000) dims=(100 100) secs=${SECONDS:-600} ;;
+    48) dims=(6 8) secs=${GAME_SECONDS:-3600} ;;
+    10000) dims=(100 100) secs=${GAME_SECONDS:-600} ;;
     *) echo "unknown size $size (48 or 10000)" >&2; exit 2 ;;
   esac
   frames=$(python3 -c "print(round($secs * 60))")

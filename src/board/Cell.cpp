@@ -1,9 +1,21 @@
 #include "board/Cell.h"
 
+#include <cstring>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/World.h"
+
+namespace {
+// Equal down to the bits of the floats (-0 and 0 are written differently).
+bool SameBits(const CellDataFile& a, const CellDataFile& b) {
+  return a.GridType == b.GridType && a.GridItem == b.GridItem && a.HeroPower == b.HeroPower &&
+         a.EnemyType == b.EnemyType && a.EnemyPower == b.EnemyPower &&
+         std::memcmp(&a.Direction, &b.Direction, sizeof a.Direction) == 0 &&
+         std::memcmp(&a.EnemyHelth, &b.EnemyHelth, sizeof a.EnemyHelth) == 0;
+}
+}  // namespace
 
 std::string Cell::KeyFor(int32_t index) { return "Level_1_" + std::to_string(index); }
 
@@ -26,7 +38,18 @@ void Cell::SetDefalutValue(CELL_GRID_TYPE tag, CELL_ITEM item) {
 
 void Cell::SaveCellData() {
   if (m_SavesLocked) return;
-  world().prefs().SetString(Key(), ToJson(CellFile));
+  // The key and the text are made again only when the index or the record changed: most saves
+  // (every 2 s, at pause and quit) store what is there already, which the store then skips.
+  if (m_SavedIndex != Index || m_SavedKey.empty()) {
+    m_SavedKey = Key();
+    m_SavedIndex = Index;
+  }
+  if (!m_SavedValid || !SameBits(m_Saved, CellFile)) {
+    m_SavedText = ToJson(CellFile);
+    m_Saved = CellFile;
+    m_SavedValid = true;
+  }
+  world().prefs().SetString(m_SavedKey, m_SavedText);
 }
 
 void Cell::LoadData() {

@@ -52,4 +52,9 @@ class Cell : public engine::Component {
   bool m_SavesLocked = false;
   bool m_Loaded = false;  // LoadData has run: the record is the stored one (or the level's, if none)
   void SaveLoadedRecord();
+  // what the last save stored, so an unchanged record is not written out again
+  CellDataFile m_Saved;
+  std::string m_SavedText, m_SavedKey;
+  int32_t m_SavedIndex = -1;
+  bool m_SavedValid = false;
 };

@@ -123,6 +123,8 @@ class Component {
   int32_t intervalGroup_ = -1;  // the World's group of components counting alike
   uint32_t intervalSlot_ = 0;
   uint32_t listStamp_ = 0;  // grows when it leaves or moves in the World's ordered lists
+  const void* kindCaches_ = nullptr;  // the World's find caches of its kind, while
+  uint64_t kindCachesGen_ = 0;        // this matches the World's memo
   uint64_t snapshotFrom_ = 0;  // the first frame whose snapshot holds it (attached before it began)
 };
 

@@ -60,6 +60,7 @@ World::~World() {
   findCache_.clear();
   findSlots_.clear();
   cachesOfKind_.clear();
+  ++cachesGen_;
   startCandidates_.clear();
   intervalGroups_.clear();
   for (auto& q : woken_) q.clear();
@@ -263,10 +264,12 @@ void World::DestroyNow(GameObject& root) {
   };
   std::vector<GameObject*> list;
   Walk::Run(root, list);
+  const uint64_t edits = treeEdits_;
   tearDown(list);
   // The callbacks may have put new children under the dying objects or moved some out. New
   // ones go the same way; moved ones are cut loose, so nothing alive points into freed memory.
-  for (;;) {
+  // (Only when a callback changed the tree at all: else the walk would find the same objects.)
+  while (treeEdits_ != edits) {
     std::vector<GameObject*> now, fresh;
     for (GameObject* g : list)
       if (IsTopOfDying(*g)) Walk::Run(*g, now);
@@ -347,6 +350,7 @@ GameObject* World::LastInSubtree(GameObject* g) {
 }
 
 void World::LinkAfter(GameObject* pred, GameObject& first) {
+  ++treeEdits_;
   GameObject* last = LastInSubtree(&first);
   GameObject* succ = pred ? pred->orderNext_ : orderHead_;
   first.orderPrev_ = pred;
@@ -387,6 +391,7 @@ void World::LinkAfter(GameObject* pred, GameObject& first) {
 }
 
 void World::Unlink(GameObject& first) {
+  ++treeEdits_;
   GameObject* last = LastInSubtree(&first);
   GameObject* pred = first.orderPrev_;
   GameObject* succ = last->orderNext_;
@@ -403,10 +408,15 @@ void World::Relabel() {
 }
 
 const std::vector<World::FindCache*>& World::CachesFor(Component& c) const {
+  // Remembered on the component until a new kind of find appears (that clears the memo).
+  if (c.kindCachesGen_ == cachesGen_ && c.kindCaches_)
+    return *static_cast<const std::vector<FindCache*>*>(c.kindCaches_);
   auto [it, fresh] = cachesOfKind_.try_emplace(std::type_index(typeid(c)));
   if (fresh)
     for (auto& cache : findCache_)
       if (cache.cast(&c)) it->second.push_back(&cache);
+  c.kindCaches_ = &it->second;
+  c.kindCachesGen_ = cachesGen_;
   return it->second;
 }
 
@@ -961,6 +971,7 @@ void World::TearDownAll(bool callbacks) {
   findCache_.clear();
   findSlots_.clear();
   cachesOfKind_.clear();
+  ++cachesGen_;
   startCandidates_.clear();
   intervalGroups_.clear();
   for (auto& q : woken_) q.clear();

@@ -252,6 +252,7 @@ class World {
       e.cast = &CastTo<T>;
       e.list.activeOnly = !includeInactive;
       cachesOfKind_.clear();  // the kinds' memo of matching caches is out of date
+      ++cachesGen_;
       Visit(includeInactive, [&](GameObject& g) {
         for (auto& c : g.components_)
           if (!c->removing_)
@@ -330,6 +331,7 @@ class World {
   std::vector<GameObject*> roots_;
   GameObject* orderHead_ = nullptr;  // the scene-order list of objects
   GameObject* orderTail_ = nullptr;
+  uint64_t treeEdits_ = 0;  // grows with every link and unlink in the scene order
   size_t orderCount_ = 0;
   // Per-frame hook lists (OnFrame / OnAfterFrame / OnPhysicsStep overriders), settled when a
   // frame starts: the frame's phases run over that snapshot.
@@ -365,6 +367,7 @@ class World {
   mutable std::deque<FindCache> findCache_;        // stable addresses
   mutable std::vector<FindCache*> findSlots_;      // [kind * 2 + includeInactive]
   mutable std::unordered_map<std::type_index, std::vector<FindCache*>> cachesOfKind_;
+  mutable uint64_t cachesGen_ = 1;  // grows whenever cachesOfKind_ is cleared
   int buildDepth_ = 0;
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Ref<GameObject>> destroyQueue_;

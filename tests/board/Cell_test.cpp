@@ -109,3 +109,21 @@ TEST(Cell, SceneReloadSavesEveryRecord) {
   b.Frames(1);
   EXPECT_EQ(b.cell(2).CellFile.EnemyHelth, 9.0f);  // the reloaded board reads it back
 }
+
+// A periodic save of an unchanged record reuses its text; it still puts back a key the store lost
+// (a planted delete) and writes the new text after any change, -0 apart from 0 included.
+TEST(Cell, UnchangedRecordSavesStillReachTheStore) {
+  BoardWorld b(GridLevel(2, 1));
+  b.Launch();
+  b.Frames(5, 0.5f);
+  ASSERT_TRUE(b.Stored(0));
+  b.world.prefs().DeleteKey(Cell::KeyFor(0));
+  b.Frames(5, 0.5f);
+  ASSERT_TRUE(b.Stored(0));
+  b.cell(0).CellFile.EnemyHelth = -0.0f;
+  b.Frames(5, 0.5f);
+  EXPECT_TRUE(std::signbit(b.Stored(0)->EnemyHelth));
+  b.cell(0).CellFile.HeroPower = 3;
+  b.Frames(5, 0.5f);
+  EXPECT_EQ(b.Stored(0)->HeroPower, 3);
+}
