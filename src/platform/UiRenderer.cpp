@@ -130,7 +130,24 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-bool Plain(const UiVertex& v) { return v.look.x < 0.5f && v.look.y < 0.5f; }
+// Glyphs: the atlas's coverage in the label's colour.
+const char* kTextFs = R"(
+in vec2 vLocal;
+in vec2 vTex;
+in vec4 vColor;
+flat in vec4 vLook;
+flat in vec4 vRect;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vTex).r); }
+)";
+
+// Which program a quad takes: 0 shaped, 1 plain, 2 text.
+int ProgramOf(const UiVertex& v) {
+  if (v.look.x < 0.5f && v.look.y < 0.5f) return 1;
+  if (v.look.x > 7.5f && v.look.x < 8.5f) return 2;
+  return 0;
+}
 
 struct Painting {
   UiPainter& painter;
@@ -183,7 +200,8 @@ void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& pain
   for (engine::Canvas* c : order) p.Visit(c->gameObject(), false);
 }
 
-UiRenderer::UiRenderer(bool es) : program_(kUiVs, kUiFs, es), plain_(kUiVs, kPlainFs, es) {
+UiRenderer::UiRenderer(bool es)
+    : program_(kUiVs, kUiFs, es), plain_(kUiVs, kPlainFs, es), text_(kUiVs, kTextFs, es) {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);
@@ -215,6 +233,9 @@ void UiRenderer::Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAt
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   plain_.Use();
   glUniform2f(plain_.uniform("uLogical"), logical.x, logical.y);
+  text_.Use();
+  glUniform2f(text_.uniform("uLogical"), logical.x, logical.y);
+  glUniform1i(text_.uniform("uAtlas"), 0);
   program_.Use();
   glUniform2f(program_.uniform("uLogical"), logical.x, logical.y);
   glActiveTexture(GL_TEXTURE0);
@@ -223,26 +244,25 @@ void UiRenderer::Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAt
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
-  // In painting order, runs of plain rectangles go to the one-colour program and the rest to the
-  // shaped one: the software rasteriser runs every line of a shader on every pixel, so the big plain
-  // bars must not pay for rounded corners, fills and glyphs. A frame has a handful of runs.
-  bool plainRun = false;
-  bool first = true;
+  // In painting order, runs of plain rectangles go to the one-colour program, runs of glyphs to the
+  // text program and the rest to the shaped one: the software rasteriser runs every line of a shader
+  // on every pixel, so bars and letters must not pay for rounded corners and fills.
+  int run = -1;
   size_t start = 0;
   draws_ = 0;
+  const ShaderProgram* programs[3] = {&program_, &plain_, &text_};
   auto flush = [&](size_t end) {
-    if (end <= start) return;
-    (plainRun ? plain_ : program_).Use();
+    if (end <= start || run < 0) return;
+    programs[run]->Use();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
     ++draws_;
     start = end;
   };
   for (size_t q = 0; q < v.size(); q += 6) {
-    const bool plain = Plain(v[q]);
-    if (first || plain != plainRun) {
+    const int p = ProgramOf(v[q]);
+    if (p != run) {
       flush(q);
-      plainRun = plain;
-      first = false;
+      run = p;
     }
   }
   flush(v.size());

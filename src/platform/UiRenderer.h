@@ -32,6 +32,7 @@ class UiRenderer {
  private:
   ShaderProgram program_;  // shaped looks: rounded panels, buttons, rings, coins, gems, glyphs
   ShaderProgram plain_;    // one colour: bars and backdrops
+  ShaderProgram text_;     // glyphs from the atlas
   int draws_ = 0;
   GLuint vao_ = 0, buffer_ = 0;
 };
