@@ -713,12 +713,11 @@ void World::RunPhase(int hook) {
   auto later = [](const Due& a, const Due& b) { return OrderLess(b.c, a.c); };
   phaseHeap_.clear();
   const uint8_t bit = uint8_t(1 << hook);
-  std::vector<Component*> woken;
-  woken.swap(woken_[hook]);
-  for (Component* c : woken) {
+  for (Component* c : woken_[hook]) {
     c->woken_ &= uint8_t(~bit);
     phaseHeap_.push_back({c, false});
   }
+  woken_[hook].clear();  // keeps its buffer: most frames wake someone
   if (hook == 0) {
     // The counts advance as the components' own OnFrame would have counted; groups that fire
     // together count alike from then on and become one.
@@ -755,7 +754,8 @@ void World::RunPhase(int hook) {
   const char* what = hook == 0 ? "OnFrame" : "OnAfterFrame";
   const auto& list = hookLists_[hook].items;
   const Component* lastDue = nullptr;
-  std::vector<Component*> notYet;  // woken before they started: their turn comes later
+  std::vector<Component*>& notYet = phaseWait_;  // woken before they started: their turn comes later
+  notYet.clear();
   for (size_t i = 0;;) {
     const bool fromHeap =
         !phaseHeap_.empty() && (i >= list.size() || OrderLess(phaseHeap_.front().c, list[i].c));
@@ -787,6 +787,7 @@ void World::RunPhase(int hook) {
   phaseHook_ = -1;
   phaseCursor_ = nullptr;
   for (Component* c : notYet) Wake(*c, hook);
+  notYet.clear();
 }
 
 void World::RunPhysics() {
