@@ -5,6 +5,7 @@
 #include "economy/Collect3D.h"
 #include "economy/CollectionManager.h"
 #include "economy/Home.h"
+#include "economy/MillWheel.h"
 #include "economy/Train.h"
 #include "economy/TrainIndicator.h"
 #include "engine/Animator.h"
@@ -313,7 +314,7 @@ GameObject* BuildMill(World& world, int millIndex, glm::vec3 position, glm::vec3
   Shadow(world, locked, size.x * 1.25f, size.z * 1.5f);
 
   // Unlocked: a stone-and-plaster mill house with a blue gable roof and a water wheel at its side
-  // that turns while the mill stands.
+  // that turns while a production cycle runs.
   GameObject* unlocked = Child(world, root, "UnlockMill");
   AddShape(Child(world, unlocked, "Footing", {0, 0.1f, 0}), ShapeKind::Box, {size.x * 0.9f, 0.2f, size.z * 0.95f}, kStone);
   AddShape(Child(world, unlocked, "Walls", {0, size.y * 0.42f, 0}), ShapeKind::Box,
@@ -325,8 +326,11 @@ GameObject* BuildMill(World& world, int millIndex, glm::vec3 position, glm::vec3
   wheel->transform().setLocalRotation(engine::Euler({0, 0, 90}));
   GameObject* spin = Child(world, wheel, "Spin");
   auto* turn = spin->AddComponent<AnimateObject>();
-  turn->rotate = true;
+  turn->rotate = false;
   turn->rotateSpeed = 60;
+  auto* wheelTurn = wheel->AddComponent<MillWheel>();
+  wheelTurn->MillIndex = millIndex;
+  wheelTurn->Spin = turn;
   AddShape(spin, ShapeKind::Torus, {0.9f, 0.5f, 0.9f}, kWood);
   for (int k = 0; k < 4; ++k)
     AddShape(Turned(Child(world, spin, "Spoke", {0, 0, 0}), {0, 45.0f * k, 0}), ShapeKind::Box, {0.74f, 0.05f, 0.07f}, pole);
