@@ -86,6 +86,7 @@ try {
     .catch(async () => drive(page, { cmd: 'state' }));
   figures.knightsAtWork = busy.knights.filter((k) => k.state === 'WORKING').length;
   figures.knights = busy.knights.length;
+  figures.knightStates = [...new Set(busy.knights.map((k) => k.state))].join(' ');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.evaluate(() => { window.Module.cellkeepFrameMs = []; });
   await sleep(6000);

@@ -62,8 +62,9 @@ add_link_options(-mtail-call -fexceptions)
 set(CELLKEEP_WEB_FONTS "${CMAKE_SOURCE_DIR}/assets/fonts" CACHE PATH "fonts packed into the page (web.sh subsets them)")
 function(cellkeep_web_targets)
   # The frame's hot paths (engine, renderer) are built for speed, the rest of the game for size.
-  target_compile_options(cellkeep_engine PRIVATE -O2)
-  target_compile_options(cellkeep_platform PRIVATE -O2)
+  # (emcc turns inlining off for the whole link when it sees -Os: back on here)
+  target_compile_options(cellkeep_engine PRIVATE -O2 -finline-functions)
+  target_compile_options(cellkeep_platform PRIVATE -O2 -finline-functions)
   set(common
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
     # SDL's audio needs these; a file keeps their "$" away from make

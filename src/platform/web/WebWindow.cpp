@@ -16,6 +16,10 @@ namespace {
 
 constexpr double kMaxPixelRatio = 2.0;
 
+// The canvas's pixels, kept here: asking the page for them looks the canvas up every time, and a
+// frame asks several times.
+glm::ivec2 canvasPixels{1, 1};
+
 glm::ivec2 CssSize() {
   double w = 0, h = 0;
   emscripten_get_element_css_size("#canvas", &w, &h);
@@ -25,7 +29,8 @@ glm::ivec2 CssSize() {
 void FitCanvas() {
   const glm::ivec2 css = CssSize();
   const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
-  emscripten_set_canvas_element_size("#canvas", int(std::lround(css.x * ratio)), int(std::lround(css.y * ratio)));
+  canvasPixels = {int(std::lround(css.x * ratio)), int(std::lround(css.y * ratio))};
+  emscripten_set_canvas_element_size("#canvas", canvasPixels.x, canvasPixels.y);
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
@@ -78,11 +83,7 @@ glm::ivec2 Window::windowSize() const {
   return {w, h};
 }
 
-glm::ivec2 Window::drawableSize() const {
-  int w = 0, h = 0;
-  emscripten_get_canvas_element_size("#canvas", &w, &h);
-  return {w, h};
-}
+glm::ivec2 Window::drawableSize() const { return canvasPixels; }
 
 void Window::Swap() {}  // the browser shows the frame when the callback returns
 
