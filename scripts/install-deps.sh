@@ -6,7 +6,8 @@ PKGS=(g++ cmake make ccache pkg-config
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
-  chromium libpng-dev)
+  chromium libpng-dev
+  clang libclang-rt-dev llvm python3)  # the reliability step: sanitizers, fuzzing, kill storm
 # --web: also what the web build and its browser tests need (scripts/web.sh).
 if [ "${1:-}" = "--web" ]; then
   PKGS+=(emscripten dpkg-dev python3 python3-fonttools chromium gzip)

@@ -7,11 +7,7 @@
 // amounts 0.5 s after it appears; until then it ignores taps.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
-
-#include <glm/vec3.hpp>
 
 #include "board/GameTypes.h"
 #include "engine/Component.h"
@@ -22,17 +18,6 @@ namespace engine {
 class Animator;
 class GameObject;
 }  // namespace engine
-
-// A coin or gem pile as stored under "Pickup_<id>".
-struct StoredPile {
-  OBJECT_TYPE kind = COINS;
-  glm::vec3 position{0.0f};
-  int32_t coins = 0, gems = 0;
-  bool clamped = false;  // an amount lay beyond 32 bits and was held at the nearest end
-};
-// Reads a stored pile: nullopt, with `why` naming the member, when the text is no pile of coins or
-// gems (not a JSON object, a member missing or of another kind, a position that is no finite float).
-std::optional<StoredPile> ParseStoredPile(std::string_view text, std::string& why);
 
 class Collect3D : public engine::Component {
  public:

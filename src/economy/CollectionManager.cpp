@@ -9,6 +9,7 @@
 
 #include "board/GameManager.h"
 #include "economy/Collect3D.h"
+#include "economy/StoredPile.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"

@@ -326,7 +326,7 @@ void PrefsStore::Flush() {
   bool landed = CommitPending(true);
   if (landed) {
     std::lock_guard g(dbMu_);
-    if (db_.Checkpoint(true)) ++checkpoints_;
+    CheckpointNoted(true);
     // A fresh copy under a temporary name, then renamed: prefs.db.bak is always whole.
     fs::path tmp = WithSuffix(backupFile(), ".tmp");
     std::string err;
@@ -341,6 +341,22 @@ void PrefsStore::Flush() {
   DeliverLog();
 }
 
+bool PrefsStore::CheckpointNoted(bool truncate) {
+  if (db_.Checkpoint(truncate)) {
+    ++checkpoints_;
+    checkpointFailing_ = false;
+    return true;
+  }
+  // Nothing is lost: the commits stay in the write-ahead log and the next checkpoint tries again.
+  if (!checkpointFailing_) {
+    checkpointFailing_ = true;
+    std::lock_guard lk(mu_);
+    LogLocked("store: a checkpoint of " + file_.string() + " failed (" + db_.LastError() +
+              "); the commits stay in its log");
+  }
+  return false;
+}
+
 bool PrefsStore::Checkpoint() {
   {
     std::lock_guard lk(mu_);
@@ -349,8 +365,7 @@ bool PrefsStore::Checkpoint() {
   bool ok = CommitPending(true);
   if (ok) {
     std::lock_guard g(dbMu_);
-    ok = db_.Checkpoint(true);
-    if (ok) ++checkpoints_;
+    ok = CheckpointNoted(true);
   }
   DeliverLog();
   return ok;
@@ -394,8 +409,8 @@ bool PrefsStore::CommitPendingLocked(bool force, bool& landed) {
     // small and a reopen after a kill has little to read. Without threads it is short and here.
     if (checkpointer_) {
       if (db_.walPages() >= kCheckpointPages) checkpointer_->Request();
-    } else if (db_.walPages() >= kInlineCheckpointPages && db_.Checkpoint(false)) {
-      ++checkpoints_;
+    } else if (db_.walPages() >= kInlineCheckpointPages) {
+      CheckpointNoted(false);
     }
   }
   std::lock_guard lk(mu_);

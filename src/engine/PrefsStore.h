@@ -110,6 +110,7 @@ class PrefsStore : public Prefs {
   void SealLocked();                           // open writes -> pending, as one frame
   bool CommitPending(bool force);              // takes dbMu_; false when the disk refused
   bool CommitPendingLocked(bool force, bool& landed);
+  bool CheckpointNoted(bool truncate);  // holds dbMu_; a failure is logged once until one succeeds
   void OpenDb(bool initial);                   // holds dbMu_
   void WriterLoop();
   void LogLocked(std::string line);
@@ -136,7 +137,8 @@ class PrefsStore : public Prefs {
   std::mutex dbMu_;
   StoreDb db_;
   std::atomic<bool> failing_{false};
-  std::atomic<bool> closing_{false};  // the destructor runs: no more onCommit calls
+  std::atomic<bool> closing_{false};
+  bool checkpointFailing_ = false;  // under dbMu_  // the destructor runs: no more onCommit calls
   std::atomic<uint64_t> commits_{0}, rows_{0}, failed_{0}, checkpoints_{0}, backups_{0};
   std::unique_ptr<StoreCheckpointer> checkpointer_;  // with the writer thread only
 

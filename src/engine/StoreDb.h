@@ -41,6 +41,7 @@ class StoreDb {
   // One transaction; on failure nothing of the batch is in the file.
   bool Commit(const StoreBatch& batch, uint64_t& rows, std::string& error);
   bool Checkpoint(bool truncate);
+  std::string LastError() const { return Error(); }
   // A consistent copy of the whole store at `to` (overwritten).
   bool Backup(const std::filesystem::path& to, std::string& error);
 

@@ -16,6 +16,17 @@ std::vector<nlohmann::json> LevelStarts(const std::vector<nlohmann::json>& event
   return out;
 }
 
+// At its limit the level counter stays there: no wrap into the negative numbers.
+TEST_F(EventAnalyticsTest, TheLevelCountHoldsAtItsLimit) {
+  prefs_->SetInt("levelCount", std::numeric_limits<int32_t>::max());
+  StartRun({}, /*levelStart=*/true);
+  Frames(1);
+  auto starts = LevelStarts(Take("analytics"));
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0]["params"]["level_count"], std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(prefs_->GetInt("levelCount"), std::numeric_limits<int32_t>::max());
+}
+
 TEST_F(EventAnalyticsTest, LevelCountGrowsAcrossReloadsAndRestarts) {
   StartRun({}, /*levelStart=*/true);
   Frames(1);

@@ -34,6 +34,21 @@ TEST(Crystal, DamagePerSecondIsTheTruncatedQuotient) {
   }
 }
 
+// A stored power near the 32-bit limit: power × 3 no longer fits 32 bits, and must not wrap into
+// a negative rate that heals the crystal.
+TEST(Crystal, APowerNearTheLimitMinesItOutInsteadOfHealingIt) {
+  UnitsWorld u(Board({{1, KnightCell(1'000'000'000)}, {5, CrystalCell(1)}}));
+  u.Launch();
+  Crystal* crystal = u.UnitOn<Crystal>(5);
+  ASSERT_NE(crystal, nullptr);
+  engine::Ref<Crystal> ref(crystal);
+  const float start = crystal->CurrentHelth;
+  u.Run(0.5f);
+  if (ref) {
+    EXPECT_LT(ref->CurrentHelth, start);
+  }
+}
+
 TEST(Crystal, ThreeKnightsAddUpAndAMinedOutCrystalFreesItsCell) {
   // Three knights of power 1 on defend power 1: 9 points per second, mined out after about 11.1 s.
   UnitsWorld u(Board({{1, KnightCell(1)}, {4, KnightCell(1)}, {6, KnightCell(1)}, {5, CrystalCell(1)}}));
