@@ -562,10 +562,11 @@ TEST(WorldOrder, ObjectDestroyedByAnEarlierStartStillRunsItsFrameThenGoes) {
     GameObject* v = w.CreateObject("victim");
     Ticker* t = v->AddComponent<Ticker>(&seen);
     d->victim = v;
+    engine::Ref<Ticker> alive(t);
     seen.clear();
     w.Step(1.0f / 60);
-    EXPECT_EQ(seen, std::vector<Ticker*>{t});
-    EXPECT_TRUE(t->started());
+    EXPECT_EQ(seen, std::vector<Ticker*>{t});  // it ticked, so it had started
+    EXPECT_FALSE(alive) << "it goes at the end of that frame";  // (its memory with it: t is not read)
     seen.clear();
     for (int i = 0; i < 3; ++i) w.Step(1.0f / 60);
     EXPECT_TRUE(seen.empty());
