@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const nlohmann::json answer = TheDriver().Handle(line);
   if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean()) std::abort();
   if (!answer["ok"].get<bool>() && !answer.contains("error")) std::abort();
-  if (answer.contains("error") && answer["error"].get<std::string>().rfind("internal error", 0) == 0) std::abort();
+  // The driver's own catch-all: an exception nothing else expected.
+  if (answer.contains("error") && answer["error"].get<std::string>().rfind("internal error: ", 0) == 0) std::abort();
   return 0;
 }

@@ -103,12 +103,13 @@ bool Driver::FeedLive(engine::Input& input) {
 }
 
 json Driver::Handle(const std::string& line) {
-  std::string why;
-  std::optional<json> parsed = engine::ParseJsonText(line, why);
+  std::string why, member;
+  std::optional<json> parsed = engine::ParseJsonText(line, why, &member);
   if (!parsed) {
-    // A number beyond double range is named with its member; anything else is plain bad JSON.
-    const bool number = why.rfind("not valid JSON", 0) != 0;
-    return {{"ok", false}, {"error", number ? why : "the line is not valid JSON"}};
+    // A number beyond double range is named with its member, quoted as the other errors do;
+    // anything else is plain bad JSON.
+    if (member.empty()) return {{"ok", false}, {"error", "the line is not valid JSON"}};
+    return {{"ok", false}, {"error", "\"" + member + "\"" + why.substr(member.size())}};
   }
   const json& cmd = *parsed;
   try {

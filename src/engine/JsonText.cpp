@@ -39,7 +39,8 @@ std::string NumberText(const std::string& what) {
 
 }  // namespace
 
-std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
+std::optional<json> ParseJsonText(std::string_view text, std::string& error, std::string* member) {
+  if (member) member->clear();
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
@@ -75,8 +76,9 @@ std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
     error = "not valid JSON";
   } catch (const json::out_of_range& e) {
     std::string number = NumberText(e.what());
-    error = PathOf(steps) + ": the number " + (number.empty() ? "" : number + " ") +
-            "is beyond the range of a double";
+    const std::string path = PathOf(steps);
+    if (member) *member = path;
+    error = path + ": the number " + (number.empty() ? "" : number + " ") + "is beyond the range of a double";
   } catch (const json::exception& e) {
     error = std::string("not valid JSON: ") + e.what();
   }

@@ -249,9 +249,10 @@ TEST_F(DriverTest, OutOfRangeNumbersAreNamedAndChangeNothing) {
     const char* line;
     const char* named;
   } cases[] = {
-      {R"({"cmd": "run", "seconds": 1e400})", "seconds"},
-      {R"({"cmd": "clock", "advance": -1e400})", "advance"},
-      {R"({"cmd": "pointer", "world": [0, 1e400, 0]})", "world[1]"},
+      {R"({"cmd": "run", "seconds": 1e400})", "\"seconds\": the number 1e400"},
+      {R"({"cmd": "clock", "advance": -1e400})", "\"advance\""},
+      {R"({"cmd": "pointer", "world": [0, 1e400, 0]})", "\"world[1]\""},
+      {R"({"internal error": 1e400})", "\"internal error\""},  // a member named like anything
       {R"({"cmd": "prefs", "set": {"key": "m_Coins", "int": 18446744073709551615}})", "int"},
       {R"({"cmd": "prefs", "set": {"key": "m_Coins", "int": 9223372036854775808}})", "int"},
       {R"({"cmd": "pointer", "screen": [1e300, 5]})", "screen"},
