@@ -181,6 +181,7 @@ struct TriggerIndex {
   uint64_t layerEpoch = ~uint64_t(0);
   std::vector<Collider*> triggers;                       // scene order
   std::vector<std::pair<size_t, Collider*>> others[32];  // non-triggers by layer, with scene index
+  bool canPair = true;  // some trigger notices a layer some collider is on (else a step has nothing to do)
   // kept between steps so a step allocates nothing
   std::vector<Collider*> live;
   std::vector<size_t> onLayer[32], triggersNoticing[32], cand;
@@ -198,13 +199,25 @@ TriggerIndex& IndexOf(World& world) {
     index.triggers.clear();
     for (auto& l : index.others) l.clear();
     size_t i = 0;
+    uint32_t layers = 0, noticed = 0;
     world.ForEachObjectOfType<Collider>(
         [&](Collider* c) {
-          if (c->isTrigger) index.triggers.push_back(c);
-          else index.others[c->gameObject().layer() & 31].emplace_back(i, c);
+          const int layer = c->gameObject().layer() & 31;
+          layers |= 1u << layer;
+          if (c->isTrigger) {
+            index.triggers.push_back(c);
+            noticed |= c->triggerMask;
+          } else {
+            index.others[layer].emplace_back(i, c);
+          }
           ++i;
         },
         true);
+    // Pickups notice only collectors: with none on the board no pair can form, and no step needs
+    // to look at a single pile until colliders come or go.
+    index.canPair = (layers & noticed) != 0;
+    if (!index.canPair)
+      for (Collider* t : index.triggers) t->overlapping.clear();
   }
   return index;
 }
@@ -214,6 +227,7 @@ void CheckTriggers(World& world) {
   static uint64_t s_step = 0;  // only compared for equality with the previous step
   const uint64_t step = ++s_step;
   TriggerIndex& index = IndexOf(world);
+  if (!index.canPair) return;  // colliders untested now count as moved at the next step that tests
   // First the triggers and the layers they notice; then the colliders they could touch.
   std::vector<Collider*>& live = index.live;
   live.clear();

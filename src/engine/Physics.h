@@ -27,7 +27,8 @@ class Collider : public Component {
  public:
   bool isTrigger = false;
   // A trigger notices only colliders on these layers (enter events for the others are never sent,
-  // and they cost the trigger check nothing).
+  // and they cost the trigger check nothing). Read, with isTrigger, when the trigger index is built
+  // (colliders came or went, or a layer changed): set both before the collider's first step.
   uint32_t triggerMask = ~0u;
   glm::vec3 center{0};
 

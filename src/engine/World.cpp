@@ -712,6 +712,8 @@ void World::LeaveInterval(Component& c) {
 void World::RunPhase(int hook) {
   auto later = [](const Due& a, const Due& b) { return OrderLess(b.c, a.c); };
   phaseHeap_.clear();
+  std::vector<Component*>& due = phaseDue_;  // whose interval is up, in scene order
+  due.clear();
   const uint8_t bit = uint8_t(1 << hook);
   for (Component* c : woken_[hook]) {
     c->woken_ &= uint8_t(~bit);
@@ -721,13 +723,21 @@ void World::RunPhase(int hook) {
   if (hook == 0) {
     // The counts advance as the components' own OnFrame would have counted; groups that fire
     // together count alike from then on and become one.
-    int first = -1;
+    int first = -1, fired = 0;
+    auto less = [](const Component* a, const Component* b) { return OrderLess(a, b); };
     for (size_t g = 0; g < intervalGroups_.size(); ++g) {
       IntervalGroup& group = intervalGroups_[g];
       group.counter += dt_;
       if (!(group.counter > group.seconds)) continue;
       group.counter = 0;
-      for (Component* m : group.members) phaseHeap_.push_back({m, true});
+      // Members stay in scene order between firings (they join in start order), so this is
+      // mostly a check.
+      if (!std::is_sorted(group.members.begin(), group.members.end(), less)) {
+        std::sort(group.members.begin(), group.members.end(), less);
+        for (size_t k = 0; k < group.members.size(); ++k) group.members[k]->intervalSlot_ = uint32_t(k);
+      }
+      due.insert(due.end(), group.members.begin(), group.members.end());
+      ++fired;
       if (first < 0 || intervalGroups_[size_t(first)].seconds != group.seconds) {
         if (first < 0) first = int(g);
         continue;
@@ -747,6 +757,7 @@ void World::RunPhase(int hook) {
         }
         intervalGroups_.pop_back();
       }
+    if (fired > 1) std::sort(due.begin(), due.end(), less);
   }
   std::make_heap(phaseHeap_.begin(), phaseHeap_.end(), later);
   phaseHook_ = hook;
@@ -756,28 +767,37 @@ void World::RunPhase(int hook) {
   const Component* lastDue = nullptr;
   std::vector<Component*>& notYet = phaseWait_;  // woken before they started: their turn comes later
   notYet.clear();
+  size_t d = 0;
   for (size_t i = 0;;) {
-    const bool fromHeap =
-        !phaseHeap_.empty() && (i >= list.size() || OrderLess(phaseHeap_.front().c, list[i].c));
-    if (fromHeap) {
+    // The next in scene order of the three: the hook list, the ones due, the ones woken.
+    int from = i < list.size() ? 0 : -1;
+    const Component* next = from == 0 ? list[i].c : nullptr;
+    if (d < due.size() && (!next || OrderLess(due[d], next))) from = 1, next = due[d];
+    if (!phaseHeap_.empty() && (!next || OrderLess(phaseHeap_.front().c, next))) from = 2;
+    if (from < 0) break;
+    if (from == 1) {
+      Component& c = *due[d++];
+      phaseCursor_ = &c;
+      if (RunsNow(c)) Guarded(log_, "OnInterval", [&] { c.OnInterval(); });
+      continue;
+    }
+    if (from == 2) {
       std::pop_heap(phaseHeap_.begin(), phaseHeap_.end(), later);
-      const Due d = phaseHeap_.back();
+      const Due w = phaseHeap_.back();
       phaseHeap_.pop_back();
-      Component& c = *d.c;
-      if (&c == lastDue && !d.interval) continue;  // woken twice for this pass
-      if (!d.interval) lastDue = &c;
+      Component& c = *w.c;
+      if (&c == lastDue) continue;  // woken twice for this pass
+      lastDue = &c;
       phaseCursor_ = &c;
       if (RunsNow(c)) {
-        if (d.interval) Guarded(log_, "OnInterval", [&] { c.OnInterval(); });
-        else if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });
+        if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });
         else Guarded(log_, what, [&] { c.OnAfterFrame(); });
-      } else if (!d.interval && c.live_ && !c.started_) {
+      } else if (c.live_ && !c.started_) {
         notYet.push_back(&c);
       }
       continue;
     }
-    if (i >= list.size()) break;  // (a restart inside the pass empties the list)
-    Component& c = *list[i++].c;
+    Component& c = *list[i++].c;  // (a restart inside the pass empties the list: checked above)
     phaseCursor_ = &c;
     if (c.started_ && c.live_) {
       if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });

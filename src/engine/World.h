@@ -352,6 +352,7 @@ class World {
   };
   std::vector<Due> phaseHeap_;  // due in the running pass, soonest in scene order on top
   std::vector<Component*> phaseWait_;
+  std::vector<Component*> phaseDue_;
   int phaseHook_ = -1;          // the pass running (0, 1) or -1
   const Component* phaseCursor_ = nullptr;  // the last one it called
   // A small number per kind asked for (the same in every World), so a find is an index.
