@@ -66,6 +66,7 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& o) noexcept {
     if (id_) glDeleteProgram(id_);
     id_ = o.id_;
     o.id_ = 0;
+    uniforms_ = std::move(o.uniforms_);
   }
   return *this;
 }
