@@ -79,7 +79,10 @@ function(cellkeep_web_targets)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/levels@/assets/levels"
     "SHELL:--preload-file ${CELLKEEP_WEB_FONTS}/DejaVuSans.ttf@/assets/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${CELLKEEP_WEB_FONTS}/DejaVuSans-Bold.ttf@/assets/fonts/DejaVuSans-Bold.ttf")
-  set_property(TARGET cellkeep APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/page/pre.js)
+  # the packed files are inputs of the link too
+  file(GLOB web_levels ${CMAKE_SOURCE_DIR}/assets/levels/*)
+  set_property(TARGET cellkeep APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/page/pre.js
+    ${CELLKEEP_WEB_FONTS}/DejaVuSans.ttf ${CELLKEEP_WEB_FONTS}/DejaVuSans-Bold.ttf ${web_levels})
 
   add_executable(cellkeep_drive ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
   target_link_libraries(cellkeep_drive PRIVATE cellkeep_app)

@@ -22,16 +22,18 @@ export NODE_PATH=/usr/share/nodejs
 OUT=$PWD/build-web
 PY=/usr/bin/python3  # Debian's, which has fontTools
 
-# The fonts, cut to the characters the game can show (a tenth of their size).
+# The fonts, cut to the characters the game shows (Latin-1 and common punctuation: a fortieth of
+# their size). A new list of characters makes them again.
+RANGES='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2212'
 mkdir -p "$OUT/fonts"
+[ "$(cat "$OUT/fonts/.ranges" 2>/dev/null)" = "$RANGES" ] || rm -f "$OUT/fonts/"*.ttf
 for f in DejaVuSans DejaVuSans-Bold; do
   if [ ! -f "$OUT/fonts/$f.ttf" ] || [ "assets/fonts/$f.ttf" -nt "$OUT/fonts/$f.ttf" ]; then
     $PY -m fontTools.subset "assets/fonts/$f.ttf" --output-file="$OUT/fonts/$f.ttf" --no-hinting \
-      --layout-features='' \
-      --unicodes='U+0020-007E,U+00A0-00FF,U+2000-206F,U+20AC,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-26FF,U+2700-27BF' \
-      2>/dev/null
+      --layout-features='' --unicodes="$RANGES" 2>/dev/null
   fi
 done
+echo "$RANGES" >"$OUT/fonts/.ranges"
 
 emcmake cmake -S . -B "$OUT/game" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCELLKEEP_WEB_DEPS="$OUT/deps/prefix" -DCELLKEEP_WEB_FONTS="$OUT/fonts" >/dev/null
