@@ -255,13 +255,7 @@ json Driver::Clock(const json& cmd) {
   return Ok({{"now", engine::FormatLocalIso(clock.Now().localTicks())}, {"utc_offset_minutes", clock.UtcOffsetMinutes()}});
 }
 
-glm::vec2 Driver::ResolvePoint(const json& cmd) {
-  const int given = cmd.contains("screen") + cmd.contains("world") + cmd.contains("cell");
-  if (given != 1) throw DriverError("give exactly one of \"screen\", \"world\" or \"cell\"");
-  if (cmd.contains("screen")) {
-    glm::vec3 p = Vec(cmd["screen"], "screen", 2);
-    return glm::vec2(p.x, p.y) / pixelsPerUnit_;
-  }
+glm::vec3 Driver::ProjectTarget(const json& cmd) {
   engine::Camera* cam = app_->world().mainCamera();
   if (!cam) throw DriverError("the scene has no main camera");
   glm::vec3 world;
@@ -272,7 +266,17 @@ glm::vec2 Driver::ResolvePoint(const json& cmd) {
     const int64_t k = IntField(cmd["cell"], "cell", 0, static_cast<int64_t>(cells.size()) - 1);
     world = CellWorldPosition(*app_, static_cast<int>(k));
   }
-  glm::vec3 s = cam->WorldToScreenPoint(world);
+  return cam->WorldToScreenPoint(world);
+}
+
+glm::vec2 Driver::ResolvePoint(const json& cmd) {
+  const int given = cmd.contains("screen") + cmd.contains("world") + cmd.contains("cell");
+  if (given != 1) throw DriverError("give exactly one of \"screen\", \"world\" or \"cell\"");
+  if (cmd.contains("screen")) {
+    glm::vec3 p = Vec(cmd["screen"], "screen", 2);
+    return glm::vec2(p.x, p.y) / pixelsPerUnit_;
+  }
+  glm::vec3 s = ProjectTarget(cmd);
   if (!std::isfinite(s.x) || !std::isfinite(s.y)) throw DriverError("that point is off any screen");
   if (s.z <= 0) throw DriverError("that point is behind the camera");
   return {s.x, s.y};  // canvas units, as the game sees the pointer
@@ -393,17 +397,7 @@ json Driver::Locate(const json& cmd) {
     at = (lo + hi) * 0.5f;
     visible = button->gameObject().activeInHierarchy() && onScreen(at);
   } else {
-    engine::Camera* cam = app_->world().mainCamera();
-    if (!cam) throw DriverError("the scene has no main camera");
-    glm::vec3 world;
-    if (cmd.contains("world")) {
-      world = Vec(cmd["world"], "world", 3);
-    } else {
-      const auto& cells = app_->level().cells;
-      const int64_t k = IntField(cmd["cell"], "cell", 0, static_cast<int64_t>(cells.size()) - 1);
-      world = CellWorldPosition(*app_, static_cast<int>(k));
-    }
-    const glm::vec3 s = cam->WorldToScreenPoint(world);
+    const glm::vec3 s = ProjectTarget(cmd);
     at = lo = hi = glm::vec2(s);
     visible = s.z > 0 && onScreen(at);
   }

@@ -48,6 +48,7 @@ class Driver {
   void RequireRunning() const;
   void StepFrame();
   glm::vec2 ResolvePoint(const nlohmann::json& cmd);
+  glm::vec3 ProjectTarget(const nlohmann::json& cmd);  // a "world" or "cell" point through the camera
 
   AppOptions options_;
   std::unique_ptr<Application> owned_;
