@@ -1,6 +1,8 @@
 #pragma once
 // The board service: all cells in index order, the available-cell list, the nearest-cell and
-// neighbour queries, the level load with the offline progress, spawning and the knight purchase.
+// neighbour queries, the held knight and the quit moment. The level load with the offline progress
+// is LevelLoad's and the spawning with the knight purchase UnitSpawner's; the members below that
+// name them hand the work over, so callers keep asking the board.
 //
 // Board layout it relies on: the object carrying this component is the board; its child k is the
 // node of cell k; a cell node's child 0 is the cell's overlay, child 1 (when present) its occupant.
@@ -67,7 +69,7 @@ class GridHelper : public engine::Component {
   std::vector<Cell*> GetNeighbersStones(Cell* iCell) const;
   std::vector<Cell*> FindTrainCellsFromPos();
 
-  // ---- level load and offline progress ----
+  // ---- level load and offline progress (LevelLoad) ----
   // Seconds since the stored quit moment ("sysString"), nullopt when the stored text is no valid code.
   std::optional<double> TimeSceneLastOpen();
   // Whole offline seconds: truncated, negative spans (clock set back) give 0, saturated at INT32_MAX.
@@ -82,15 +84,10 @@ class GridHelper : public engine::Component {
   void ResetLevel();           // the level as the level file gives it, stored; then the scene reloads
   void PutBackHeldKnight();    // a held knight goes back to its own cell, saved (before a reload)
 
-  // ---- spawning and purchase ----
+  // ---- spawning and purchase (UnitSpawner) ----
   // False when the unit's template could not be built (logged; the cell gets no unit).
   bool PlaceItems(int32_t iIndex, bool WithCoin);
   void PlaceDragon(int32_t iIndex);
-  // Instantiate, checked: a template whose build fails (or lacks the unit's component) is logged
-  // and skipped instead of handing the caller nothing to work on.
-  template <class Unit>
-  Unit* Spawn(const engine::PrefabRef& prefab, glm::vec3 pos, engine::Transform* parent, const char* what,
-              int32_t iIndex, bool inChildren = false);
   void PlaceObjectInAvilableCell();
   int KnightCount() const;     // knights in the scene, walking ones included
 
@@ -106,11 +103,8 @@ class GridHelper : public engine::Component {
   ~GridHelper() override;
 
  private:
-  void ArriveBoughtKnight(Hero* knight);
+  friend class LevelLoad;
   void StoreQuitMoment();
   bool m_LevelWon = false;       // read at the level load
   float m_QuitMomentTimer = 0.0f;
-  void PlaceHomeIndicator();
-  engine::GameObject* MakeIndicator(const engine::PrefabRef& prefab, glm::vec3 worldPoint,
-                                    engine::GameObject* container);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "board/Cell.h"
 #include "board/GameManager.h"
@@ -10,6 +11,7 @@
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/NearestOf.h"
 #include "engine/Physics.h"
 #include "engine/UI.h"
 #include "ui/UIManager.h"
@@ -216,17 +218,9 @@ Cell* Hero::FindNearestFreeCell(glm::vec3 point) {
   GridHelper* grid = GridHelper::instance;
   if (!grid) return nullptr;
   // A free cell that a bought knight has reserved on its way in is not free for this one.
-  Cell* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (Cell* c : grid->m_Cells) {
-    if (!c || c->CellFile.GridType != CELL_GRID_TYPE::ACTIVE || c->CellFile.GridItem == CELL_ITEM::PLAYER)
-      continue;
-    const float d = glm::distance(point, c->Position);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = c;
-    }
-  }
+  Cell* best = engine::NearestOf(grid->m_Cells, point, [](Cell* c) {
+    return c && c->CellFile.GridType == CELL_GRID_TYPE::ACTIVE && c->CellFile.GridItem != CELL_ITEM::PLAYER;
+  });
   return best ? best : grid->FindNearestCell(point, true);
 }
 
@@ -372,99 +366,86 @@ void Hero::OnPhysicsStep() {
 
 // ---------------------------------------------------------------- work
 
+// The nearest occupied neighbour that is not a knight, measured from where the knight was dropped.
 void Hero::CheckForWorking() {
   if (!CurrentCell) return;
   if (m_HeroState == HERO_STATE::WORKING || enemy || train || gate || crystal) return;
-  Cell* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (Cell* c : CurrentCell->Neighbers) {
-    if (!c || c->CellFile.GridType != CELL_GRID_TYPE::OCCUPIED || c->CellFile.GridItem == CELL_ITEM::PLAYER)
-      continue;
-    const float d = glm::distance(c->Position, m_LastUpPos);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = c;
-    }
-  }
+  Cell* best = engine::NearestOf(CurrentCell->Neighbers, m_LastUpPos, [](Cell* c) {
+    return c && c->CellFile.GridType == CELL_GRID_TYPE::OCCUPIED && c->CellFile.GridItem != CELL_ITEM::PLAYER;
+  });
   if (best) CheckForWorking(best);
 }
 
+// Work on a neighbouring cell: each kind of target has its own search; a cell with nothing to work
+// on leaves the knight idle.
 void Hero::CheckForWorking(Cell* cell) {
   if (!cell || !IsNeighbour(CurrentCell, cell)) return;
   AttackCell = cell;
-  const glm::vec3 here = transform().position();
+  bool working = false;
   switch (cell->CellFile.GridItem) {
-    case CELL_ITEM::ENEMY: {
-      Enemy* e = UnitOn<Enemy>(cell);
-      if (!e) break;
-      enemy = e;
-      e->AddHero(this);
-      SetHeroState(HERO_STATE::WORKING);
-      glm::vec3 d = e->transform().position() - here;
-      d.y = 0;
-      if (glm::dot(d, d) > 1e-12f) {
-        const glm::quat look = engine::LookRotation(d);
-        transform().setRotation(look);
-        e->transform().setRotation(look);
-      }
-      return;
-    }
-    case CELL_ITEM::TRAIN: {
-      std::vector<Train*> mills = world().FindObjectsOfType<Train>();
-      if (mills.empty()) return;
-      float bestDistance = std::numeric_limits<float>::infinity();
-      for (Train* t : mills) {
-        if (t->TrainState == COMPLETED) {
-          SetHeroState(HERO_STATE::IDLE);
-          break;
-        }
-        const float d = glm::distance(t->transform().position(), here);
-        if (d < bestDistance) {
-          bestDistance = d;
-          train = t;
-        }
-      }
-      Train* t = train.get();
-      if (!t) return;
-      t->AddHero(this);
-      SetHeroState(HERO_STATE::WORKING);
-      if (GridHelper::instance)
-        if (Cell* millCell = GridHelper::instance->FindNearestCell(here, CELL_ITEM::TRAIN))
-          FaceFlat(millCell->Position);
-      return;
-    }
-    case CELL_ITEM::GATE: {
-      std::vector<Monster*> gates = world().FindObjectsOfType<Monster>();
-      if (gates.empty()) return;
-      Monster* best = nullptr;
-      float bestDistance = std::numeric_limits<float>::infinity();
-      for (Monster* m : gates) {
-        const float d = glm::distance(m->transform().position(), here);
-        if (d < bestDistance) {
-          bestDistance = d;
-          best = m;
-        }
-      }
-      gate = best;
-      best->AddHero(this);
-      SetHeroState(HERO_STATE::WORKING);
-      FaceFlat(best->transform().position());
-      return;
-    }
-    case CELL_ITEM::CRYSTEL: {
-      Crystal* c = UnitOn<Crystal>(cell);
-      if (!c) break;
-      crystal = c;
-      c->AddHero(this);
-      SetHeroState(HERO_STATE::WORKING);
-      FaceFlat(c->transform().position());
-      return;
-    }
-    default:
-      break;
+    case CELL_ITEM::ENEMY: working = WorkOnEgg(cell); break;
+    case CELL_ITEM::TRAIN: WorkOnMill(); return;   // a mill's cell stays the target even with no mill to work
+    case CELL_ITEM::GATE: WorkOnGate(); return;
+    case CELL_ITEM::CRYSTEL: working = WorkOnCrystal(cell); break;
+    default: break;
   }
+  if (working) return;
   AttackCell = nullptr;
   SetHeroState(HERO_STATE::IDLE);
+}
+
+bool Hero::WorkOnEgg(Cell* cell) {
+  Enemy* e = UnitOn<Enemy>(cell);
+  if (!e) return false;
+  enemy = e;
+  e->AddHero(this);
+  SetHeroState(HERO_STATE::WORKING);
+  glm::vec3 d = e->transform().position() - transform().position();
+  d.y = 0;
+  if (glm::dot(d, d) > 1e-12f) {
+    const glm::quat look = engine::LookRotation(d);
+    transform().setRotation(look);
+    e->transform().setRotation(look);
+  }
+  return true;
+}
+
+// The nearest mill among those listed before the first completed one; a completed mill on the way
+// idles the knight first.
+void Hero::WorkOnMill() {
+  std::vector<Train*> mills = world().FindObjectsOfType<Train>();
+  if (mills.empty()) return;
+  const glm::vec3 here = transform().position();
+  auto completed = std::find_if(mills.begin(), mills.end(), [](Train* t) { return t->TrainState == COMPLETED; });
+  if (completed != mills.end()) SetHeroState(HERO_STATE::IDLE);
+  if (Train* nearest = engine::NearestOf(std::span(mills.begin(), completed), here, [](Train*) { return true; }))
+    train = nearest;
+  Train* t = train.get();
+  if (!t) return;
+  t->AddHero(this);
+  SetHeroState(HERO_STATE::WORKING);
+  if (GridHelper::instance)
+    if (Cell* millCell = GridHelper::instance->FindNearestCell(here, CELL_ITEM::TRAIN)) FaceFlat(millCell->Position);
+}
+
+void Hero::WorkOnGate() {
+  Monster* best = engine::NearestOf(world().FindObjectsOfType<Monster>(), transform().position(),
+                                    [](Monster*) { return true; });
+  if (!best) return;
+  gate = best;
+  best->AddHero(this);
+  SetHeroState(HERO_STATE::WORKING);
+  FaceFlat(best->transform().position());
+}
+
+bool Hero::WorkOnCrystal(Cell* cell) {
+  Crystal* c = UnitOn<Crystal>(cell);
+  if (!c) return false;
+  crystal = c;
+  c->AddHero(this);
+  SetHeroState(HERO_STATE::WORKING);
+  FaceFlat(c->transform().position());
+  return true;
 }
 
 // ---------------------------------------------------------------- movement

@@ -94,6 +94,11 @@ class Hero : public engine::Component {
 
  private:
   void OnStart() override {}  // the engine's start hook does nothing here; see StartOnCell
+  // The target search, one per kind of target; true when the knight took the work.
+  bool WorkOnEgg(Cell* cell);
+  void WorkOnMill();
+  void WorkOnGate();
+  bool WorkOnCrystal(Cell* cell);
   void PutBackOnOwnCell();    // a held knight returns home and its cell is saved (pause / quit)
   void PlaceIndicator();
   Cell* FindNearestFreeCell(glm::vec3 point);
