@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Shape.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "services/ServicesPrefabs.h"
 #include "ui/CameraFraming.h"
@@ -106,15 +107,35 @@ void BuildGround(engine::World& world, const LevelFile& level) {
   }
 }
 
-// The home, the mills with their panels, and the wallet with its flights and pickups.
-void BuildEconomy(engine::World& world, const LevelFile& level, const BoardObjects& board, const HudRefs& hud) {
-  // The home's upgrade lives in the bottom bar: its ring on the board stays small and takes no press.
-  board.grid->HomeIndicatorPrefab = MakeHomeIndicatorPrefab(false);
+}  // namespace
+
+UnitIndicators BuildIndicatorCanvas(engine::World& world) {
+  engine::GameObject* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::RectUI>();
+  UnitIndicators out;
+  out.enemy = world.CreateObject("EnemyIndicators", &canvas->transform());
+  out.enemy->AddComponent<engine::RectUI>();
+  out.player = world.CreateObject("PlayerIndicators", &canvas->transform());
+  out.player->AddComponent<engine::RectUI>();
+  return out;
+}
+
+void AddUnits(const BoardObjects& board, const LevelFile& level, UnitIndicators indicators) {
+  GridHelper* grid = board.grid;
+  SetUnitTemplates(*grid, level.knightTemplatePower);
+  grid->EnemyIndicators = indicators.enemy;
+  grid->PlayerIndicators = indicators.player;
+}
+
+void BuildEconomy(engine::World& world, const LevelFile& level, const BoardObjects& board, const EconomyHud& hud,
+                  HomeRing ring) {
+  if (ring != HomeRing::None) board.grid->HomeIndicatorPrefab = MakeHomeIndicatorPrefab(ring == HomeRing::WithButton);
   engine::GameObject* homeObject =
       BuildHome(world, level.home.position, level.home.indicatorAnchor, level.home.yield, level.home.speed);
   if (Home* home = homeObject->GetComponent<Home>()) {
-    home->UpdateBTN = hud.homeUpgradeButton;
-    home->ArchiveCoinText = hud.homeYieldText;
+    if (hud.homeUpgradeButton) home->UpdateBTN = hud.homeUpgradeButton;
+    if (hud.homeYieldText) home->ArchiveCoinText = hud.homeYieldText;
   }
   for (size_t k = 0; k < level.mills.size(); ++k) {
     const LevelMill& m = level.mills[k];
@@ -122,12 +143,11 @@ void BuildEconomy(engine::World& world, const LevelFile& level, const BoardObjec
     engine::GameObject* mill = BuildMill(world, static_cast<int>(k), m.position, m.size, m.indicatorAnchor,
                                          board.grid->CircleIndicator, panel, m.startHealth);
     // production panels draw over the knights' badges, which stand in front of the mills
-    if (Train* train = mill->GetComponent<Train>()) train->TrainIndicatorParent = &hud.millPanels->gameObject();
+    if (hud.millPanels)
+      if (Train* train = mill->GetComponent<Train>()) train->TrainIndicatorParent = &hud.millPanels->gameObject();
   }
-  BuildCollectionManager(world, hud.coinIcon, hud.gemIcon);  // flights land in the HUD counters
+  BuildCollectionManager(world, hud.coinIcon, hud.gemIcon);
 }
-
-}  // namespace
 
 void BuildGameScene(engine::World& world, const LevelFile& level, const AppOptions& /*options*/) {
   BuildGround(world, level);
@@ -138,12 +158,10 @@ void BuildGameScene(engine::World& world, const LevelFile& level, const AppOptio
   BuildCamera(world, level, hud);
   FillHideList(world, *board.gameManager, hud);
 
-  GridHelper* grid = board.grid;
-  SetUnitTemplates(*grid, level.knightTemplatePower);
-  grid->EnemyIndicators = &hud.enemyIndicators->gameObject();
-  grid->PlayerIndicators = &hud.playerIndicators->gameObject();
-
-  BuildEconomy(world, level, board, hud);
+  AddUnits(board, level, {&hud.enemyIndicators->gameObject(), &hud.playerIndicators->gameObject()});
+  // The home's upgrade lives in the bottom bar: its ring on the board stays small and takes no press.
+  BuildEconomy(world, level, board,
+               {hud.homeUpgradeButton, hud.homeYieldText, hud.millPanels, hud.coinIcon, hud.gemIcon}, HomeRing::Plain);
 }
 
 void RegisterScenes(engine::World& world, const LevelFile& level, const AppOptions& options) {

@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 
+#include "app/GameScene.h"
 #include "board/BoardPrefabs.h"
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
@@ -71,27 +72,14 @@ BoardWorld::BoardWorld(LevelFile lvl)
     cam->transform().lookAt({1.0f, 0.0f, 1.5f});
     cam->AddComponent<engine::Camera>();
 
-    engine::GameObject* canvas = w.CreateObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::RectUI>();
-    engine::GameObject* enemyInd = w.CreateObject("EnemyIndicators", &canvas->transform());
-    enemyInd->AddComponent<engine::RectUI>();
-    engine::GameObject* playerInd = w.CreateObject("PlayerIndicators", &canvas->transform());
-    playerInd->AddComponent<engine::RectUI>();
-
+    const UnitIndicators indicators = BuildIndicatorCanvas(w);
     BoardObjects board = BuildBoard(w, level);
-    GridHelper* g = board.grid;
-    SetUnitTemplates(*g, level.knightTemplatePower);
-    g->HomeIndicatorPrefab = MakeHomeIndicatorPrefab();
-    g->EnemyIndicators = enemyInd;
-    g->PlayerIndicators = playerInd;
-
-    BuildHome(w, level.home.position, level.home.indicatorAnchor, level.home.yield, level.home.speed);
-    BuildCollectionManager(w, nullptr, nullptr);
+    AddUnits(board, level, indicators);
+    BuildEconomy(w, level, board, {}, HomeRing::WithButton);
   });
 }
 
-BoardWorld::~BoardWorld() = default;
+BoardWorld::~BoardWorld() { world.Quit(); }
 
 void BoardWorld::Launch() { world.Launch(1); }
 

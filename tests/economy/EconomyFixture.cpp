@@ -1,5 +1,6 @@
 #include "EconomyFixture.h"
 
+#include "app/GameScene.h"
 #include "board/BoardPrefabs.h"
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
@@ -88,23 +89,12 @@ EconomyWorld::EconomyWorld(LevelFile lvl)
     rect->size = {48, 48};
 
     BoardObjects board = BuildBoard(w, level);
-    GridHelper* g = board.grid;
-    SetUnitTemplates(*g, level.knightTemplatePower);
-    g->HomeIndicatorPrefab = MakeHomeIndicatorPrefab();
-    g->EnemyIndicators = &hud.enemyIndicators->gameObject();
-    g->PlayerIndicators = &hud.playerIndicators->gameObject();
-
-    BuildHome(w, level.home.position, level.home.indicatorAnchor, level.home.yield, level.home.speed);
-    for (size_t k = 0; k < level.mills.size(); ++k) {
-      const LevelMill& m = level.mills[k];
-      BuildMill(w, static_cast<int>(k), m.position, m.size, m.indicatorAnchor, MakeCircleIndicatorPrefab(),
-                MakeMillPanelPrefab(static_cast<int>(k), m.progressTime, m.yield, m.upgradeCost), m.startHealth);
-    }
-    BuildCollectionManager(w, coinCounter, nullptr);
+    AddUnits(board, level, {&hud.enemyIndicators->gameObject(), &hud.playerIndicators->gameObject()});
+    BuildEconomy(w, level, board, {.coinIcon = coinCounter}, HomeRing::WithButton);
   });
 }
 
-EconomyWorld::~EconomyWorld() = default;
+EconomyWorld::~EconomyWorld() { world.Quit(); }
 
 void EconomyWorld::Launch() {
   world.Launch(1);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameScene.h"
 #include "board/BoardPrefabs.h"
 #include "board/Cell.h"
 #include "board/GameManager.h"
@@ -101,6 +102,9 @@ class UnitsWorld {
     level = ParseLevelText(LevelJson(layout), "units-test.json");
     world.RegisterScene(1, [this](engine::World& w) { Build(w); });
   }
+  ~UnitsWorld() { world.Quit(); }
+  UnitsWorld(const UnitsWorld&) = delete;
+  UnitsWorld& operator=(const UnitsWorld&) = delete;
 
   void Launch() {
     world.Launch(1);
@@ -183,27 +187,10 @@ class UnitsWorld {
     camObj->transform().setPosition(level.camera.position);
     camObj->transform().lookAt(level.camera.lookAt);
 
-    engine::GameObject* canvas = w.CreateObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::RectUI>();
-    engine::GameObject* enemyIndicators = w.CreateObject("EnemyIndicators", &canvas->transform());
-    enemyIndicators->AddComponent<engine::RectUI>();
-    engine::GameObject* playerIndicators = w.CreateObject("PlayerIndicators", &canvas->transform());
-    playerIndicators->AddComponent<engine::RectUI>();
-
-    BuildCollectionManager(w, nullptr, nullptr);
-    BuildHome(w, level.home.position, level.home.indicatorAnchor);
+    const UnitIndicators indicators = BuildIndicatorCanvas(w);
     board = BuildBoard(w, level);
-    GridHelper* g = board.grid;
-    SetUnitTemplates(*g, level.knightTemplatePower);
-    g->HomeIndicatorPrefab = MakeHomeIndicatorPrefab();
-    g->EnemyIndicators = enemyIndicators;
-    g->PlayerIndicators = playerIndicators;
-    for (size_t k = 0; k < level.mills.size(); ++k) {
-      const LevelMill& m = level.mills[k];
-      BuildMill(w, static_cast<int>(k), m.position, m.size, m.indicatorAnchor, g->CircleIndicator,
-                MakeMillPanelPrefab(static_cast<int>(k), m.progressTime, m.yield, m.upgradeCost), m.startHealth);
-    }
+    AddUnits(board, level, indicators);
+    BuildEconomy(w, level, board, {}, HomeRing::None);
   }
 };
 
