@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/Palette.h"
 #include "economy/Collect3D.h"
 #include "economy/CollectionManager.h"
 #include "economy/Home.h"
@@ -23,13 +24,8 @@ using engine::World;
 
 namespace {
 
-constexpr glm::vec4 kGold{0.98f, 0.80f, 0.20f, 1};
-constexpr glm::vec4 kGem{0.70f, 0.35f, 0.95f, 1};
-constexpr glm::vec4 kWood{0.55f, 0.36f, 0.20f, 1};
-constexpr glm::vec4 kDark{0.15f, 0.15f, 0.20f, 0.85f};
-constexpr glm::vec4 kGreen{0.30f, 0.70f, 0.35f, 1};
-constexpr glm::vec4 kBlue{0.25f, 0.50f, 0.90f, 1};
-constexpr glm::vec4 kWhite{1, 1, 1, 1};
+using namespace palette;
+
 
 GameObject* Child(World& w, GameObject* parent, const std::string& name, glm::vec3 local = glm::vec3(0)) {
   GameObject* go = w.CreateObject(name, parent ? &parent->transform() : nullptr);
@@ -50,11 +46,6 @@ void Shadow(World& w, GameObject* parent, float width, float depth) {
   AddShape(Child(w, parent, "Shadow", {0, 0.075f, 0}), ShapeKind::Blob, {width, 0.01f, depth}, {0.02f, 0.05f, 0.02f, 0.42f});
 }
 
-constexpr glm::vec4 kStone{0.62f, 0.60f, 0.58f, 1};
-constexpr glm::vec4 kPlaster{0.96f, 0.90f, 0.76f, 1};
-constexpr glm::vec4 kRoofRed{0.78f, 0.28f, 0.22f, 1};
-constexpr glm::vec4 kRoofBlue{0.28f, 0.46f, 0.80f, 1};
-constexpr glm::vec4 kWindow{0.35f, 0.55f, 0.80f, 1};
 
 GameObject* Ui(World& w, const std::string& name, GameObject* parent, glm::vec2 size, glm::vec2 pos = {0, 0}) {
   GameObject* go = w.CreateObject(name, parent ? &parent->transform() : nullptr);

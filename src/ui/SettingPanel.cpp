@@ -1,5 +1,6 @@
 #include "ui/SettingPanel.h"
 
+#include "board/Palette.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -8,15 +9,13 @@
 
 namespace {
 
-constexpr glm::vec4 kOnColor{0.25f, 0.78f, 0.42f, 1.0f};
-constexpr glm::vec4 kOffColor{0.42f, 0.45f, 0.52f, 1.0f};
 
 // Shows a switch's look: its sprite, plus a colour and an ON/OFF caption that read without art.
 void ShowLook(engine::Button* button, bool on, const std::string& sprite) {
   if (!button) return;
   if (auto* image = button->gameObject().GetComponent<engine::Image>()) {
     image->sprite = sprite;
-    image->color = on ? kOnColor : kOffColor;
+    image->color = on ? palette::kSwitchOn : palette::kSwitchOff;
   }
   if (engine::Transform* label = button->transform().Find("State"))
     if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->text = on ? "ON" : "OFF";

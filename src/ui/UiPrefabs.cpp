@@ -1,5 +1,6 @@
 #include "ui/UiPrefabs.h"
 
+#include "board/Palette.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"
@@ -22,19 +23,7 @@ using engine::World;
 
 namespace {
 
-// Flat palette: dark navy bars, bright buttons, white text.
-constexpr glm::vec4 kBar{0.07f, 0.09f, 0.15f, 0.90f};
-constexpr glm::vec4 kCard{0.13f, 0.16f, 0.26f, 1.0f};
-constexpr glm::vec4 kPill{0.03f, 0.05f, 0.10f, 0.55f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kSoft{0.78f, 0.83f, 0.93f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.80f, 0.18f, 1.0f};
-constexpr glm::vec4 kGem{0.40f, 0.85f, 1.0f, 1.0f};
-constexpr glm::vec4 kGreen{0.20f, 0.74f, 0.36f, 1.0f};
-constexpr glm::vec4 kOrange{0.95f, 0.55f, 0.18f, 1.0f};
-constexpr glm::vec4 kPurple{0.56f, 0.36f, 0.95f, 1.0f};
-constexpr glm::vec4 kRed{0.86f, 0.30f, 0.30f, 1.0f};
-constexpr glm::vec4 kGrey{0.36f, 0.40f, 0.50f, 1.0f};
+using namespace palette;
 
 // Sizes are canvas units (the 540 x 960 portrait reference fits inside every screen); layers that
 // cover the screen and the bars along its edges follow the screen's shape through SafeArea.

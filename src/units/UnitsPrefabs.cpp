@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "board/Palette.h"
 #include "board/GridHelper.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -65,11 +66,7 @@ constexpr std::array<KnightLook, kHeroVisualCount> kKnightLooks{{
     {{0.98f, 0.78f, 0.22f, 1}, {0.85f, 0.12f, 0.14f, 1}, 1.16f},  // gold
 }};
 constexpr float kKnightScale = 1.3f;
-constexpr glm::vec4 kSkin{0.96f, 0.78f, 0.62f, 1};
-constexpr glm::vec4 kSteel{0.86f, 0.88f, 0.92f, 1};
-constexpr glm::vec4 kDarkLeg{0.22f, 0.20f, 0.26f, 1};
-constexpr glm::vec4 kEyeWhite{1, 1, 1, 1};
-constexpr glm::vec4 kPupil{0.05f, 0.05f, 0.08f, 1};
+using namespace palette;
 
 GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
   const KnightLook& look = kKnightLooks[power - 1];
