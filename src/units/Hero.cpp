@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <span>
 
 #include "board/Cell.h"
 #include "board/GameManager.h"
@@ -418,8 +417,8 @@ void Hero::WorkOnMill() {
   const glm::vec3 here = transform().position();
   auto completed = std::find_if(mills.begin(), mills.end(), [](Train* t) { return t->TrainState == COMPLETED; });
   if (completed != mills.end()) SetHeroState(HERO_STATE::IDLE);
-  if (Train* nearest = engine::NearestOf(std::span(mills.begin(), completed), here, [](Train*) { return true; }))
-    train = nearest;
+  const std::vector<Train*> before(mills.begin(), completed);
+  if (Train* nearest = engine::NearestOf(before, here, [](Train*) { return true; })) train = nearest;
   Train* t = train.get();
   if (!t) return;
   t->AddHero(this);
