@@ -10,7 +10,6 @@
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/NearestOf.h"
 #include "engine/Physics.h"
 #include "engine/UI.h"
 #include "ui/UIManager.h"
@@ -217,9 +216,17 @@ Cell* Hero::FindNearestFreeCell(glm::vec3 point) {
   GridHelper* grid = GridHelper::instance;
   if (!grid) return nullptr;
   // A free cell that a bought knight has reserved on its way in is not free for this one.
-  Cell* best = engine::NearestOf(grid->m_Cells, point, [](Cell* c) {
-    return c && c->CellFile.GridType == CELL_GRID_TYPE::ACTIVE && c->CellFile.GridItem != CELL_ITEM::PLAYER;
-  });
+  Cell* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (Cell* c : grid->m_Cells) {
+    if (!c || c->CellFile.GridType != CELL_GRID_TYPE::ACTIVE || c->CellFile.GridItem == CELL_ITEM::PLAYER)
+      continue;
+    const float d = glm::distance(point, c->Position);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+    }
+  }
   return best ? best : grid->FindNearestCell(point, true);
 }
 
@@ -369,9 +376,17 @@ void Hero::OnPhysicsStep() {
 void Hero::CheckForWorking() {
   if (!CurrentCell) return;
   if (m_HeroState == HERO_STATE::WORKING || enemy || train || gate || crystal) return;
-  Cell* best = engine::NearestOf(CurrentCell->Neighbers, m_LastUpPos, [](Cell* c) {
-    return c && c->CellFile.GridType == CELL_GRID_TYPE::OCCUPIED && c->CellFile.GridItem != CELL_ITEM::PLAYER;
-  });
+  Cell* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (Cell* c : CurrentCell->Neighbers) {
+    if (!c || c->CellFile.GridType != CELL_GRID_TYPE::OCCUPIED || c->CellFile.GridItem == CELL_ITEM::PLAYER)
+      continue;
+    const float d = glm::distance(c->Position, m_LastUpPos);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+    }
+  }
   if (best) CheckForWorking(best);
 }
 
@@ -415,10 +430,18 @@ void Hero::WorkOnMill() {
   std::vector<Train*> mills = world().FindObjectsOfType<Train>();
   if (mills.empty()) return;
   const glm::vec3 here = transform().position();
-  auto completed = std::find_if(mills.begin(), mills.end(), [](Train* t) { return t->TrainState == COMPLETED; });
-  if (completed != mills.end()) SetHeroState(HERO_STATE::IDLE);
-  const std::vector<Train*> before(mills.begin(), completed);
-  if (Train* nearest = engine::NearestOf(before, here, [](Train*) { return true; })) train = nearest;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (Train* t : mills) {
+    if (t->TrainState == COMPLETED) {
+      SetHeroState(HERO_STATE::IDLE);
+      break;
+    }
+    const float d = glm::distance(t->transform().position(), here);
+    if (d < bestDistance) {
+      bestDistance = d;
+      train = t;
+    }
+  }
   Train* t = train.get();
   if (!t) return;
   t->AddHero(this);
@@ -428,8 +451,18 @@ void Hero::WorkOnMill() {
 }
 
 void Hero::WorkOnGate() {
-  Monster* best = engine::NearestOf(world().FindObjectsOfType<Monster>(), transform().position(),
-                                    [](Monster*) { return true; });
+  std::vector<Monster*> gates = world().FindObjectsOfType<Monster>();
+  if (gates.empty()) return;
+  const glm::vec3 here = transform().position();
+  Monster* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (Monster* m : gates) {
+    const float d = glm::distance(m->transform().position(), here);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = m;
+    }
+  }
   if (!best) return;
   gate = best;
   best->AddHero(this);
