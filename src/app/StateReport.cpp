@@ -186,8 +186,8 @@ json ReportState(Application& app) {
   json s;
   s["scene"] = world.activeScene();
   s["time"] = world.time();
-  GameManager* gm = world.activeScene() == 1 ? GameManager::instance : nullptr;
-  GridHelper* grid = world.activeScene() == 1 ? GridHelper::instance : nullptr;
+  GameManager* gm = world.activeScene() == 1 ? world.Get<GameManager>() : nullptr;
+  GridHelper* grid = world.activeScene() == 1 ? world.Get<GridHelper>() : nullptr;
   s["gameState"] = gm ? ToString(gm->GameState) : "NONE";
   CollectionManager* wallet = CollectionManager::instance;
   s["coins"] = wallet ? json(wallet->Coins()) : json(world.prefs().GetInt("m_Coins", 200));
@@ -205,7 +205,7 @@ json ReportState(Application& app) {
   s["pickups"] = ReportPickups(world);
   s["home"] = ReportHome(world);
   s["mills"] = ReportMills(world);
-  if (UIManager* ui = world.activeScene() == 1 ? UIManager::instance : nullptr) {
+  if (UIManager* ui = world.activeScene() == 1 ? world.Get<UIManager>() : nullptr) {
     const HudState h = ui->Report();
     s["hud"] = HudJson(h);
   } else {

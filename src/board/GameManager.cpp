@@ -11,7 +11,6 @@
 #include "services/EventAnalytics.h"
 #include "ui/UIManager.h"
 
-GameManager* GameManager::instance = nullptr;
 
 int32_t GameManager::DoublePrice(int32_t price) {
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -60,7 +59,7 @@ void GameManager::ForgetProgress(engine::Prefs& prefs) {
 
 // The scene gives the level's prices; what the player has bought since is in the store.
 void GameManager::OnCreate() {
-  instance = this;
+  world().registry().Register(this);
   engine::Prefs& prefs = world().prefs();
   CurrentZereriCost = prefs.GetInt(kKnightCostKey, CurrentZereriCost);
   UpdateHomeCost = prefs.GetInt(kHomeCostKey, UpdateHomeCost);
@@ -71,9 +70,6 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnDestroyed() {
-  if (instance == this) instance = nullptr;
+  world().registry().Release(this);
 }
 
-GameManager::~GameManager() {
-  if (instance == this) instance = nullptr;
-}

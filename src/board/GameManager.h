@@ -8,6 +8,7 @@
 
 #include "board/GameTypes.h"
 #include "engine/Component.h"
+#include "engine/World.h"
 
 namespace engine {
 class GameObject;
@@ -16,7 +17,7 @@ class Prefs;
 
 class GameManager : public engine::Component {
  public:
-  static GameManager* instance;
+  static inline engine::Registered<GameManager> instance;  // the running world's (world().Get<GameManager>())
 
   // Store keys (docs/store-keys.md).
   static constexpr const char* kKnightCostKey = "ZereriCost";
@@ -53,6 +54,4 @@ class GameManager : public engine::Component {
   void OnCreate() override;  // publishes instance, reads the stored prices
   void OnStart() override;  // reports the level start
   void OnDestroyed() override;
-  // A world torn down without Quit runs no OnDestroyed: the instance must not outlive the object.
-  ~GameManager() override;
 };

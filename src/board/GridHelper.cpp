@@ -15,7 +15,6 @@
 #include "units/Hero.h"
 #include "units/UnitSpawner.h"
 
-GridHelper* GridHelper::instance = nullptr;
 
 namespace {
 constexpr float kPointerRayLength = 100.0f;
@@ -166,7 +165,7 @@ int GridHelper::KnightCount() const { return UnitSpawner::KnightCount(world()); 
 // ---------------------------------------------------------------- engine entry points
 
 void GridHelper::OnCreate() {
-  instance = this;
+  world().registry().Register(this);
   LastOpnedBefore_Sec = OfflineSeconds(TimeSceneLastOpen());
 }
 
@@ -208,9 +207,6 @@ void GridHelper::OnQuit() { StoreQuitMoment(); }
 // A scene reload is no time away either.
 void GridHelper::OnDestroyed() {
   if (started()) StoreQuitMoment();
-  if (instance == this) instance = nullptr;
+  world().registry().Release(this);
 }
 
-GridHelper::~GridHelper() {
-  if (instance == this) instance = nullptr;
-}

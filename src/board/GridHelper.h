@@ -30,7 +30,7 @@ class Transform;
 
 class GridHelper : public engine::Component {
  public:
-  static GridHelper* instance;
+  static inline engine::Registered<GridHelper> instance;  // the running world's (world().Get<GridHelper>())
 
   // ---- editor-set (BoardPrefabs and the scene assembly fill these) ----
   uint32_t m_Mask = ~0u;                 // layers the pointer ray hits while a knight is held
@@ -99,8 +99,6 @@ class GridHelper : public engine::Component {
   void OnQuit() override;              // stores "sysString"
   void OnDestroyed() override;         // stores "sysString" (a scene reload)
   static constexpr float kQuitMomentInterval = 2.0f;  // "sysString" while running, as the cells save
-  // A world torn down without Quit runs no OnDestroyed: the instance must not outlive the object.
-  ~GridHelper() override;
 
  private:
   friend class LevelLoad;

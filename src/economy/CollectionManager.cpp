@@ -16,7 +16,6 @@
 #include "engine/UI.h"
 #include "ui/UIManager.h"
 
-CollectionManager* CollectionManager::instance = nullptr;
 
 namespace {
 constexpr const char* kCoinsKey = "m_Coins";
@@ -328,7 +327,7 @@ void CollectionManager::RestorePickups() {
 
 // ---- lifecycle ----
 
-void CollectionManager::OnCreate() { instance = this; }
+void CollectionManager::OnCreate() { world().registry().Register(this); }
 
 void CollectionManager::OnStart() { StartRoutine(StartUpRefresh()); }
 
@@ -349,9 +348,6 @@ void CollectionManager::OnQuit() { CreditPending(true); }
 
 void CollectionManager::OnDestroyed() {
   CreditPending(false);  // the scene is going: the HUD may already be gone
-  if (instance == this) instance = nullptr;
+  world().registry().Release(this);
 }
 
-CollectionManager::~CollectionManager() {
-  if (instance == this) instance = nullptr;
-}

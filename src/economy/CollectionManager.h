@@ -33,7 +33,7 @@ struct PendingReward {
 
 class CollectionManager : public engine::Component {
  public:
-  static CollectionManager* instance;
+  static inline engine::Registered<CollectionManager> instance;  // the running world's (world().Get<CollectionManager>())
 
   static constexpr int32_t kDefaultCoins = 200;
   static constexpr int32_t kDefaultGems = 10;
@@ -113,8 +113,6 @@ class CollectionManager : public engine::Component {
   void OnPause(bool paused) override;
   void OnQuit() override;
   void OnDestroyed() override;
-  // A world torn down without Quit runs no OnDestroyed: the instance must not outlive the object.
-  ~CollectionManager() override;
 
  private:
   engine::Routine StartUpRefresh();

@@ -38,6 +38,13 @@ void Guarded(DebugLog& log, const char* where, F&& f) {
 }
 }  // namespace
 
+namespace {
+World* g_active = nullptr;  // the world that runs now (World::Active)
+}  // namespace
+
+World* World::Active() { return g_active; }
+void World::MakeActive() { g_active = this; }
+
 World::World(WorldOptions o)
     : options_(o),
       prefs_(std::make_shared<MemoryPrefs>()),
@@ -46,9 +53,11 @@ World::World(WorldOptions o)
       tweens_(std::make_unique<TweenRunner>(*this)),
       audio_(std::make_unique<Audio>(&prefs_)) {
   for (auto& l : hookLists_) l.hookList = true;
+  MakeActive();
 }
 
 World::~World() {
+  if (g_active == this) g_active = nullptr;
   ++busy_;
   for (auto& r : routines_) {
     r->running = false;
@@ -533,6 +542,7 @@ void World::SettleAll() {
 void World::RegisterScene(int buildIndex, SceneBuilder b) { scenes_[buildIndex] = std::move(b); }
 
 void World::Launch(int buildIndex) {
+  MakeActive();
   auto it = scenes_.find(buildIndex);
   if (it == scenes_.end()) {
     log_.Error("Launch: no scene registered under build index " + std::to_string(buildIndex));
@@ -574,6 +584,7 @@ void World::DontDestroyOnLoad(GameObject* g) {
 // ---- the loop ----
 
 void World::Step(float dt) {
+  MakeActive();
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   ++busy_;
   prefs_->BeginFrame();  // the store keeps this frame's writes together until EndFrame
@@ -932,6 +943,7 @@ void World::FreeGraveyard() {
 }
 
 void World::Pause(bool p) {
+  MakeActive();
   ++busy_;
   paused_ = p;
   audio_->Pause(p);
@@ -944,6 +956,7 @@ void World::Pause(bool p) {
 }
 
 void World::Quit() {
+  MakeActive();
   ++busy_;
   for (Component* c : AllComponents()) {
     if (!c->life_->alive) continue;

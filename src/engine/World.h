@@ -26,6 +26,7 @@
 #include "engine/Object.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
+#include "engine/Registry.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -76,6 +77,14 @@ class World {
   TweenRunner& tweens() { return *tweens_; }
   Audio& audio() { return *audio_; }  // silent until the app gives it an output
   glm::ivec2 screenSize() const { return options_.screen; }
+
+  // the managers this world holds (engine/Registry.h)
+  template <class T>
+  T* Get() const { return registry_.Get<T>(); }
+  Registry& registry() { return registry_; }
+  // The world that runs now: the last one built, launched, stepped or quit; nullptr once it is gone.
+  static World* Active();
+  void MakeActive();  // this world runs now (Launch, Step, Pause and Quit say so themselves)
   void setScreenSize(glm::ivec2 s);  // every UI element is laid out again
 
   // time
@@ -309,6 +318,7 @@ class World {
   Random random_;
   DebugLog log_;
   Input input_;
+  Registry registry_;
   std::unique_ptr<TweenRunner> tweens_;
   std::unique_ptr<Audio> audio_;
 
@@ -385,6 +395,17 @@ class World {
 
   Ref<Button> uiPress_;
   Ref<GameObject> pointerPress_;
+};
+
+// A manager's `instance`: reads as the manager of its kind in the world that runs now, or nullptr.
+template <class T>
+struct Registered {
+  T* get() const {
+    World* w = World::Active();
+    return w ? w->Get<T>() : nullptr;
+  }
+  operator T*() const { return get(); }  // NOLINT: reads like the pointer it stands for
+  T* operator->() const { return get(); }
 };
 
 }  // namespace engine

@@ -9,8 +9,6 @@
 #include "services/EventAnalytics.h"
 #include "services/InterstitialsManager.h"
 
-AdMediationManager* AdMediationManager::Instance = nullptr;
-engine::Ref<AdMediationManager> AdMediationManager::published_;
 
 namespace {
 constexpr float kRetrySeconds = 3.0f;
@@ -26,10 +24,9 @@ void BannerReport(const char* result) {
 }
 }  // namespace
 
-AdMediationManager::~AdMediationManager() { ReleaseRunInstance(this, Instance); }
 
 void AdMediationManager::OnCreate() {
-  duplicate_ = !ClaimRunInstance(this, Instance, published_);
+  duplicate_ = !ClaimRunInstance(this);
 }
 
 void AdMediationManager::OnEnabled() {
@@ -61,7 +58,7 @@ void AdMediationManager::OnStart() {
 
 void AdMediationManager::OnDestroyed() {
   UnsubscribeAll();
-  if (Instance == this) Instance = nullptr;
+  world().registry().Release(this);
 }
 
 void AdMediationManager::UnsubscribeAll() {

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/Object.h"
 #include "services/AdNetwork.h"
 #include "services/Signal.h"
 
 class AdMediationManager : public engine::Component {
  public:
-  static AdMediationManager* Instance;
+  static inline engine::Registered<AdMediationManager> Instance;  // the running world's (world().Get<AdMediationManager>())
 
   // Editor-set: the ad units and the package's SDK key (settings, never logged).
   std::string interstitialAdUnitId;
@@ -39,7 +40,6 @@ class AdMediationManager : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
-  ~AdMediationManager() override;  // a world torn down without callbacks leaves no dangling instance
 
   void OnCreate() override;
   void OnEnabled() override;
@@ -67,5 +67,4 @@ class AdMediationManager : public engine::Component {
   bool duplicate_ = false;
   int initSubscription_ = 0;
   std::vector<std::function<void()>> unsubscribers_;
-  static engine::Ref<AdMediationManager> published_;
 };

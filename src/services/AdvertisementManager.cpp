@@ -9,17 +9,14 @@
 #include "services/InterstitialsManager.h"
 #include "services/MarketingAnalytics.h"
 
-AdvertisementManager* AdvertisementManager::instance = nullptr;
-engine::Ref<AdvertisementManager> AdvertisementManager::published_;
 
-AdvertisementManager::~AdvertisementManager() { ReleaseRunInstance(this, instance); }
 
 void AdvertisementManager::OnCreate() {
-  duplicate_ = !ClaimRunInstance(this, instance, published_);
+  duplicate_ = !ClaimRunInstance(this);
 }
 
 void AdvertisementManager::OnDestroyed() {
-  ReleaseRunInstance(this, instance);
+  ReleaseRunInstance(this);
 }
 
 bool AdvertisementManager::IsVideoAvailable() const {
@@ -33,7 +30,7 @@ void AdvertisementManager::Report(const char* eventName, const char* result) {
 
 void AdvertisementManager::ShowRewardedAdToRevive() {
   advertisementType = AdvertisementType::Revive;
-  auto* ads = AdMediationManager::Instance;
+  AdMediationManager* ads = AdMediationManager::Instance;
   if (!ads) return;
   if (ads->IsRewardedVideoReady()) {
     Report("video_ads_available", "success");

@@ -3,11 +3,12 @@
 // Bind ShowRewardedAdToRevive to a control (the win panel offers it).
 #include "board/GameTypes.h"
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/Object.h"
 
 class AdvertisementManager : public engine::Component {
  public:
-  static AdvertisementManager* instance;
+  static inline engine::Registered<AdvertisementManager> instance;  // the running world's (world().Get<AdvertisementManager>())
 
   AdvertisementType advertisementType = AdvertisementType::Revive;
   bool isVideoWasClicked = false;
@@ -21,7 +22,6 @@ class AdvertisementManager : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
-  ~AdvertisementManager() override;  // a world torn down without callbacks leaves no dangling instance
 
   void OnCreate() override;
   void OnDestroyed() override;
@@ -30,5 +30,4 @@ class AdvertisementManager : public engine::Component {
   void Report(const char* eventName, const char* result);
 
   bool duplicate_ = false;
-  static engine::Ref<AdvertisementManager> published_;
 };

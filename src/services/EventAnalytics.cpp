@@ -8,21 +8,18 @@
 #include "engine/World.h"
 #include "services/MarketingAnalytics.h"
 
-EventAnalytics* EventAnalytics::instance = nullptr;
-engine::Ref<EventAnalytics> EventAnalytics::published_;
 
 namespace {
 constexpr const char* kLevelCountKey = "levelCount";
 }
 
-EventAnalytics::~EventAnalytics() { ReleaseRunInstance(this, instance); }
 
 void EventAnalytics::OnCreate() {
-  duplicate_ = !ClaimRunInstance(this, instance, published_);
+  duplicate_ = !ClaimRunInstance(this);
 }
 
 void EventAnalytics::OnDestroyed() {
-  ReleaseRunInstance(this, instance);
+  ReleaseRunInstance(this);
 }
 
 void EventAnalytics::OnFrame() {

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/Object.h"
 #include "services/AnalyticsPackages.h"
 
 class EventAnalytics : public engine::Component {
  public:
-  static EventAnalytics* instance;
+  static inline engine::Registered<EventAnalytics> instance;  // the running world's (world().Get<EventAnalytics>())
 
   float seconds = 0;  // since the last level start
 
@@ -23,7 +24,6 @@ class EventAnalytics : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
-  ~EventAnalytics() override;  // a world torn down without callbacks leaves no dangling instance
 
   void OnCreate() override;
   void OnFrame() override;
@@ -33,5 +33,4 @@ class EventAnalytics : public engine::Component {
   AnalyticsParams LevelParams(int32_t level, int32_t count) const;
 
   bool duplicate_ = false;
-  static engine::Ref<EventAnalytics> published_;
 };

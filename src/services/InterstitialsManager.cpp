@@ -8,17 +8,14 @@
 #include "services/EventAnalytics.h"
 #include "services/MarketingAnalytics.h"
 
-InterstitialsManager* InterstitialsManager::instance = nullptr;
-engine::Ref<InterstitialsManager> InterstitialsManager::published_;
 
-InterstitialsManager::~InterstitialsManager() { ReleaseRunInstance(this, instance); }
 
 void InterstitialsManager::OnCreate() {
-  duplicate_ = !ClaimRunInstance(this, instance, published_);
+  duplicate_ = !ClaimRunInstance(this);
 }
 
 void InterstitialsManager::OnDestroyed() {
-  ReleaseRunInstance(this, instance);
+  ReleaseRunInstance(this);
 }
 
 void InterstitialsManager::OnFrame() {
@@ -28,7 +25,7 @@ void InterstitialsManager::OnFrame() {
 void InterstitialsManager::ShowInterstitial(const std::string& plac) {
   placement = plac;
   if (!(timer > kSpacingSeconds)) return;
-  auto* ads = AdMediationManager::Instance;
+  AdMediationManager* ads = AdMediationManager::Instance;
   if (!ads) return;
   if (!ads->IsInterstitialReady()) {
     ads->LoadInterstitial();

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/Object.h"
 
 class InterstitialsManager : public engine::Component {
  public:
-  static InterstitialsManager* instance;
+  static inline engine::Registered<InterstitialsManager> instance;  // the running world's (world().Get<InterstitialsManager>())
   static constexpr float kSpacingSeconds = 60.0f;
 
   bool isVideoWasClicked = false;
@@ -27,7 +28,6 @@ class InterstitialsManager : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
-  ~InterstitialsManager() override;  // a world torn down without callbacks leaves no dangling instance
 
   void OnCreate() override;
   void OnFrame() override;
@@ -37,5 +37,4 @@ class InterstitialsManager : public engine::Component {
   void Report(const char* eventName, const char* result);
 
   bool duplicate_ = false;
-  static engine::Ref<InterstitialsManager> published_;
 };

@@ -5,17 +5,14 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
-MarketingAnalytics* MarketingAnalytics::Instance = nullptr;
-engine::Ref<MarketingAnalytics> MarketingAnalytics::published_;
 
-MarketingAnalytics::~MarketingAnalytics() { ReleaseRunInstance(this, Instance); }
 
 void MarketingAnalytics::OnCreate() {
-  duplicate_ = !ClaimRunInstance(this, Instance, published_);
+  duplicate_ = !ClaimRunInstance(this);
 }
 
 void MarketingAnalytics::OnDestroyed() {
-  ReleaseRunInstance(this, Instance);
+  ReleaseRunInstance(this);
 }
 
 void MarketingAnalytics::OnStart() {

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/Object.h"
 #include "services/AnalyticsPackages.h"
 
 class MarketingAnalytics : public engine::Component {
  public:
-  static MarketingAnalytics* Instance;
+  static inline engine::Registered<MarketingAnalytics> Instance;  // the running world's (world().Get<MarketingAnalytics>())
 
   MarketingPackage* package = nullptr;
 
@@ -19,7 +20,6 @@ class MarketingAnalytics : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
-  ~MarketingAnalytics() override;  // a world torn down without callbacks leaves no dangling instance
 
   void OnCreate() override;
   void OnStart() override;
@@ -30,5 +30,4 @@ class MarketingAnalytics : public engine::Component {
   void Activate();
 
   bool duplicate_ = false;
-  static engine::Ref<MarketingAnalytics> published_;
 };

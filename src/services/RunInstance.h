@@ -1,26 +1,26 @@
 #pragma once
 // The single-instance rule of the run managers (ads, analytics, reminders): the first one of a run
-// publishes itself and persists across scene loads; a copy made by a later scene load removes its
-// own object instead. `published` tells a live instance from one left over by an ended run.
+// registers in its world and persists across scene loads; a copy made by a later scene load removes
+// its own object instead. One left over by an ended run has gone with that run's objects, and the
+// registry reads it as empty.
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 
-// True when `self` is now the published instance; false for a copy, whose object is on its way out.
+// True when `self` is now the registered instance; false for a copy, whose object is on its way out.
 template <class T>
-bool ClaimRunInstance(T* self, T*& instance, engine::Ref<T>& published) {
-  if (instance && !published) instance = nullptr;  // left over from an ended run
-  if (instance && instance != self) {
-    self->world().Destroy(&self->gameObject());
+bool ClaimRunInstance(T* self) {
+  engine::World& w = self->world();
+  if (T* current = w.template Get<T>(); current && current != self) {
+    w.Destroy(&self->gameObject());
     return false;
   }
-  instance = self;
-  published = engine::Ref<T>(self);
-  self->world().DontDestroyOnLoad(&self->gameObject());
+  w.registry().Register(self);
+  w.DontDestroyOnLoad(&self->gameObject());
   return true;
 }
 
 template <class T>
-void ReleaseRunInstance(const T* self, T*& instance) {
-  if (instance == self) instance = nullptr;
+void ReleaseRunInstance(T* self) {
+  self->world().registry().Release(self);
 }

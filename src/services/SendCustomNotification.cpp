@@ -8,8 +8,6 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
-SendCustomNotification* SendCustomNotification::Instance = nullptr;
-engine::Ref<SendCustomNotification> SendCustomNotification::published_;
 
 NotificationChannel SendCustomNotification::Channel() {
   NotificationChannel c;
@@ -26,17 +24,16 @@ NotificationChannel SendCustomNotification::Channel() {
   return c;
 }
 
-SendCustomNotification::~SendCustomNotification() { ReleaseRunInstance(this, Instance); }
 
 void SendCustomNotification::OnCreate() {
-  duplicate_ = !ClaimRunInstance(this, Instance, published_);
+  duplicate_ = !ClaimRunInstance(this);
   // Every creation, a copy's too, withdraws the reminders and registers the channel.
   ClearAllNotifications();
   if (service) service->RegisterChannel(Channel());
 }
 
 void SendCustomNotification::OnDestroyed() {
-  ReleaseRunInstance(this, Instance);
+  ReleaseRunInstance(this);
 }
 
 void SendCustomNotification::ClearAllNotifications() {

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/Object.h"
 #include "services/NotificationService.h"
 
 class SendCustomNotification : public engine::Component {
  public:
-  static SendCustomNotification* Instance;
+  static inline engine::Registered<SendCustomNotification> Instance;  // the running world's (world().Get<SendCustomNotification>())
   static constexpr const char* kChannelId = "default_test_channel_5";
   // What every reminder says.
   static constexpr const char* kReminderTitle = "Your knights are waiting";
@@ -25,7 +26,6 @@ class SendCustomNotification : public engine::Component {
 
   bool isDuplicate() const { return duplicate_; }
 
-  ~SendCustomNotification() override;  // a world torn down without callbacks leaves no dangling instance
 
   void OnCreate() override;
   void OnPause(bool paused) override;
@@ -36,5 +36,4 @@ class SendCustomNotification : public engine::Component {
   void ScheduleReminders();
 
   bool duplicate_ = false;
-  static engine::Ref<SendCustomNotification> published_;
 };

@@ -10,7 +10,6 @@
 #include "engine/World.h"
 #include "units/Hero.h"
 
-UIManager* UIManager::instance = nullptr;
 
 namespace {
 
@@ -26,15 +25,12 @@ bool Shown(const engine::GameObject* o) { return o && o->activeSelf(); }
 
 }  // namespace
 
-void UIManager::OnCreate() { instance = this; }
+void UIManager::OnCreate() { world().registry().Register(this); }
 
 void UIManager::OnDestroyed() {
-  if (instance == this) instance = nullptr;
+  world().registry().Release(this);
 }
 
-UIManager::~UIManager() {
-  if (instance == this) instance = nullptr;
-}
 
 void UIManager::OnStart() { StartRoutine(StartRoutine_()); }
 

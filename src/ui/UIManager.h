@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/Tween.h"
@@ -32,7 +33,7 @@ struct HudState {
 
 class UIManager : public engine::Component {
  public:
-  static UIManager* instance;
+  static inline engine::Registered<UIManager> instance;  // the running world's (world().Get<UIManager>())
 
   static constexpr int32_t kAutomatePrice = 5;
   static constexpr float kFadeSeconds = 0.7f;
@@ -58,8 +59,6 @@ class UIManager : public engine::Component {
   void OnCreate() override;
   void OnStart() override;  // starts the start routine (waits for the game state START)
   void OnDestroyed() override;
-  // A world torn down without Quit runs no OnDestroyed: the instance must not outlive the object.
-  ~UIManager() override;
 
   void SetStartVal();
   void UpdateZereriCount();  // "<knights in the scene> / <MaxZereriGround>"

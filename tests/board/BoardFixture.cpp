@@ -87,9 +87,9 @@ void BoardWorld::Frames(int n, float dt) {
   for (int i = 0; i < n; ++i) world.Step(dt);
 }
 
-GridHelper& BoardWorld::grid() const { return *GridHelper::instance; }
-GameManager& BoardWorld::manager() const { return *GameManager::instance; }
-Cell& BoardWorld::cell(int k) const { return *GridHelper::instance->m_Cells[k]; }
+GridHelper& BoardWorld::grid() const { return *world.Get<GridHelper>(); }
+GameManager& BoardWorld::manager() const { return *world.Get<GameManager>(); }
+Cell& BoardWorld::cell(int k) const { return *grid().m_Cells[k]; }
 
 std::optional<CellDataFile> BoardWorld::Stored(int k) {
   if (!prefs->HasKey(Cell::KeyFor(k))) return std::nullopt;

@@ -115,8 +115,8 @@ void EconomyWorld::Seconds(double s, float dt) {
   while (world.time() < end) world.Step(dt);
 }
 
-CollectionManager& EconomyWorld::wallet() const { return *CollectionManager::instance; }
-GameManager& EconomyWorld::manager() const { return *GameManager::instance; }
+CollectionManager& EconomyWorld::wallet() const { return *world.Get<CollectionManager>(); }
+GameManager& EconomyWorld::manager() const { return *world.Get<GameManager>(); }
 Home& EconomyWorld::home() const { return *world.FindObjectOfType<Home>(); }
 Train* EconomyWorld::mill() const { return world.FindObjectOfType<Train>(true); }
 TrainIndicator* EconomyWorld::panel() const { return world.FindObjectOfType<TrainIndicator>(true); }
@@ -143,6 +143,6 @@ bool EconomyWorld::Click(const std::string& path) {
   return true;
 }
 
-int EconomyWorld::Coins() const { return CollectionManager::instance->Coins(); }
-int EconomyWorld::Gems() const { return CollectionManager::instance->Gems(); }
+int EconomyWorld::Coins() const { return wallet().Coins(); }
+int EconomyWorld::Gems() const { return wallet().Gems(); }
 int EconomyWorld::PickupCount() const { return static_cast<int>(world.FindObjectsOfType<Collect3D>().size()); }

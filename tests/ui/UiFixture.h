@@ -14,20 +14,9 @@ namespace uitest {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// A world destroyed without a quit leaves the scene managers' instances pointing at it; every test
-// starts and ends with none.
-inline void ClearSceneManagers() {
-  UIManager::instance = nullptr;
-  GameManager::instance = nullptr;
-  CollectionManager::instance = nullptr;
-  GridHelper::instance = nullptr;
-}
-
 class UiWorld : public ::testing::Test {
  protected:
-  UiWorld() { ClearSceneManagers(); }
-  ~UiWorld() override { ClearSceneManagers(); }
-  engine::World world;
+  engine::World world;  // its managers go with it
 
   // Builds scene 0 with `build` and runs its first frame.
   void Launch(std::function<void(engine::World&)> build) {

@@ -152,7 +152,7 @@ class UnitsWorld {
   void Drag(int from, int to) { Drag(from, CellPos(to)); }
 
   // ---- looking ----
-  GridHelper* grid() const { return GridHelper::instance; }
+  GridHelper* grid() const { return world.Get<GridHelper>(); }
   Cell* cell(int k) const { return grid()->m_Cells[k]; }
   const CellDataFile& record(int k) const { return cell(k)->CellFile; }
   std::vector<Hero*> Knights() const { return world.FindObjectsOfType<Hero>(); }
@@ -173,7 +173,7 @@ class UnitsWorld {
       if (c->ObjectType == kind && !c->gameObject().destroyed()) out.push_back(c);
     return out;
   }
-  GAME_STATE gameState() const { return GameManager::instance->GameState; }
+  GAME_STATE gameState() const { return world.Get<GameManager>()->GameState; }
 
   engine::World world;
   LevelFile level;
