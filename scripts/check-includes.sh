@@ -11,35 +11,8 @@ rank() {
     ui) echo 5 ;; platform) echo 6 ;; app) echo 7 ;; *) echo -1 ;;
   esac
 }
-# Upward includes the game still has: the board and the units call the HUD and the wallet directly.
-KNOWN="
-board/GameManager.cpp>economy/CollectionManager.h
-board/GameManager.cpp>economy/Home.h
-board/GameManager.cpp>economy/TrainIndicator.h
-board/GameManager.cpp>ui/UIManager.h
-board/LevelLoad.cpp>economy/CollectionManager.h
-board/LevelLoad.cpp>economy/Home.h
-board/LevelLoad.cpp>units/Enemy.h
-board/LevelLoad.cpp>units/Hero.h
-board/LevelLoad.cpp>units/Monster.h
-board/LevelLoad.cpp>units/UnitSpawner.h
-board/GridHelper.cpp>units/Hero.h
-board/GridHelper.cpp>units/UnitSpawner.h
-services/AdvertisementManager.h>board/GameTypes.h
-units/UnitSpawner.cpp>economy/CollectionManager.h
-units/Enemy.cpp>economy/CollectionManager.h
-units/Crystal.cpp>economy/CollectionManager.h
-units/Monster.cpp>economy/CollectionManager.h
-units/Hero.cpp>economy/Train.h
-units/Hero.cpp>ui/UIManager.h
-economy/CollectionManager.cpp>ui/UIManager.h
-economy/Home.cpp>ui/UIManager.h
-economy/TrainIndicator.cpp>ui/UIManager.h
-economy/EconomyPrefabs.cpp>ui/AnimateObject.h
-economy/Train.cpp>ui/UIManager.h
-economy/MillWheel.cpp>ui/AnimateObject.h
-economy/MillWheel.cpp>ui/UIManager.h
-"
+# Upward includes waiting to be turned round (none: keep it so).
+KNOWN=""
 new=0; known=0
 while IFS= read -r line; do
   file=${line%%:*}; inc=${line#*:}

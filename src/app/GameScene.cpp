@@ -6,6 +6,7 @@
 #include "board/BoardPrefabs.h"
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
+#include "economy/EconomyOnBoard.h"
 #include "economy/EconomyPrefabs.h"
 #include "economy/Home.h"
 #include "economy/Train.h"
@@ -18,6 +19,7 @@
 #include "ui/CameraFraming.h"
 #include "ui/UIManager.h"
 #include "ui/UiPrefabs.h"
+#include "units/UnitsOnBoard.h"
 #include "units/UnitsPrefabs.h"
 
 namespace {
@@ -123,6 +125,7 @@ UnitIndicators BuildIndicatorCanvas(engine::World& world) {
 
 void AddUnits(const BoardObjects& board, const LevelFile& level, UnitIndicators indicators) {
   GridHelper* grid = board.grid;
+  grid->world().registry().Provide<BoardUnits>(std::make_shared<UnitsOnBoard>());
   SetUnitTemplates(*grid, level.knightTemplatePower);
   grid->EnemyIndicators = indicators.enemy;
   grid->PlayerIndicators = indicators.player;
@@ -130,6 +133,7 @@ void AddUnits(const BoardObjects& board, const LevelFile& level, UnitIndicators 
 
 void BuildEconomy(engine::World& world, const LevelFile& level, const BoardObjects& board, const EconomyHud& hud,
                   HomeRing ring) {
+  world.registry().Provide<BoardEconomy>(std::make_shared<EconomyOnBoard>());
   if (ring != HomeRing::None) board.grid->HomeIndicatorPrefab = MakeHomeIndicatorPrefab(ring == HomeRing::WithButton);
   engine::GameObject* homeObject =
       BuildHome(world, level.home.position, level.home.indicatorAnchor, level.home.yield, level.home.speed);

@@ -2,14 +2,12 @@
 
 #include <limits>
 
-#include "economy/CollectionManager.h"
-#include "economy/Home.h"
-#include "economy/TrainIndicator.h"
+#include "board/GameSignals.h"
+#include "board/Wallet.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
 #include "engine/World.h"
 #include "services/EventAnalytics.h"
-#include "ui/UIManager.h"
 
 
 int32_t GameManager::DoublePrice(int32_t price) {
@@ -26,12 +24,11 @@ void GameManager::BuyZereri() {
   const int32_t price = CurrentZereriCost;
   CurrentZereriCost = DoublePrice(price);
   world().prefs().SetInt(kKnightCostKey, CurrentZereriCost);
-  if (CollectionManager::instance) CollectionManager::instance->AddCoins(-static_cast<int64_t>(price));
+  if (Wallet* wallet = world().Get<Wallet>()) wallet->AddCoins(-static_cast<int64_t>(price));
   world().audio().Play(engine::Sound::Purchase);
-  if (UIManager::instance) {
-    UIManager::instance->UpdateZereriCost();
-    UIManager::instance->UpdateZereriCount();
-  }
+  GameSignals& signals = world().registry().Shared<GameSignals>();
+  signals.KnightCostChanged.Raise();
+  signals.KnightCountChanged.Raise();
 }
 
 void GameManager::ChangeCam(bool i_Val) {
@@ -52,9 +49,9 @@ void GameManager::ForgetProgress(engine::Prefs& prefs) {
   prefs.DeleteKey(kKnightCostKey);
   prefs.DeleteKey(kHomeCostKey);
   prefs.DeleteKey(kLevelWonKey);
-  prefs.DeleteKey(Home::kYieldKey);
+  prefs.DeleteKey(kHomeYieldKey);
   for (const auto& [key, value] : prefs.All())
-    if (key.rfind(TrainIndicator::kKeyPrefix, 0) == 0) prefs.DeleteKey(key);
+    if (key.rfind(kMillKeyPrefix, 0) == 0) prefs.DeleteKey(key);
 }
 
 // The scene gives the level's prices; what the player has bought since is in the store.

@@ -23,6 +23,9 @@ class GameManager : public engine::Component {
   static constexpr const char* kKnightCostKey = "ZereriCost";
   static constexpr const char* kHomeCostKey = "UpdateHomeCost";
   static constexpr const char* kLevelWonKey = "LevelWon";
+  // The home's and the mills' purchases (economy/Home, economy/TrainIndicator), forgotten by the reset.
+  static constexpr const char* kHomeYieldKey = "HomeYield";
+  static constexpr const char* kMillKeyPrefix = "Mill_";
 
   GAME_STATE GameState = GAME_STATE::NONE;
   GAME_ENVIRONMENT GameEnvironment = GRASSLAND1;

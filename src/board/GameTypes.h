@@ -21,8 +21,6 @@ enum TRAIN_STATE : int32_t { PROGRESS = 0, COMPLETED = 1 };
 
 enum OBJECT_TYPE : int32_t { COINS = 0, GEMS = 1, CHEST = 2 };
 
-enum AdvertisementType : int32_t { Revive = 0 };
-
 // Range checks for values read back from the store.
 constexpr bool IsGridType(int32_t v) { return v >= 0 && v <= 4; }
 constexpr bool IsCellItem(int32_t v) { return v >= 0 && v <= 5; }

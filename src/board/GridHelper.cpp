@@ -12,8 +12,7 @@
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Prefs.h"
-#include "units/Hero.h"
-#include "units/UnitSpawner.h"
+#include "board/BoardUnits.h"
 
 
 namespace {
@@ -58,7 +57,7 @@ void GridHelper::RemoveFromAvilableCell(Cell* i_Cell, Hero* i_Hero) {
   Cell* c = m_Cells[i_Cell->Index];
   c->SetTag(CELL_GRID_TYPE::OCCUPIED);
   c->SetItem(CELL_ITEM::PLAYER);
-  c->CellFile.HeroPower = i_Hero->HeroPower;
+  if (BoardUnits* units = Units()) c->CellFile.HeroPower = units->PowerOf(*i_Hero);
   auto it = FreeSlot(c);
   if (it != m_AvilabelCell.end() && *it == c) m_AvilabelCell.erase(it);
 }
@@ -154,13 +153,25 @@ void GridHelper::ApplyOfflineProgress() { LevelLoad(*this).ApplyOfflineProgress(
 void GridHelper::ResetLevel() { LevelLoad(*this).ResetLevel(); }
 
 void GridHelper::PutBackHeldKnight() {
-  if (Hero* held = hero.get()) held->PutBackIfHeld();
+  if (Hero* held = hero.get())
+    if (BoardUnits* units = Units()) units->PutBackIfHeld(*held);
 }
 
-bool GridHelper::PlaceItems(int32_t iIndex, bool WithCoin) { return UnitSpawner(*this).PlaceItems(iIndex, WithCoin); }
-void GridHelper::PlaceDragon(int32_t iIndex) { UnitSpawner(*this).PlaceDragon(iIndex); }
-void GridHelper::PlaceObjectInAvilableCell() { UnitSpawner(*this).PlaceObjectInAvilableCell(); }
-int GridHelper::KnightCount() const { return UnitSpawner::KnightCount(world()); }
+BoardUnits* GridHelper::Units() const { return world().registry().Provided<BoardUnits>(); }
+bool GridHelper::PlaceItems(int32_t iIndex, bool WithCoin) {
+  BoardUnits* units = Units();
+  return units && units->PlaceItems(*this, iIndex, WithCoin);
+}
+void GridHelper::PlaceDragon(int32_t iIndex) {
+  if (BoardUnits* units = Units()) units->PlaceDragon(*this, iIndex);
+}
+void GridHelper::PlaceObjectInAvilableCell() {
+  if (BoardUnits* units = Units()) units->PlaceObjectInAvilableCell(*this);
+}
+int GridHelper::KnightCount() const {
+  BoardUnits* units = Units();
+  return units ? units->KnightCount(world()) : 0;
+}
 
 // ---------------------------------------------------------------- engine entry points
 
@@ -180,10 +191,10 @@ void GridHelper::OnFrame() {
   engine::RaycastHit hit;
   if (hero && in.held &&
       engine::physics::Raycast(world(), cam->ScreenPointToRay(in.pointer), hit, kPointerRayLength, m_Mask)) {
-    hero->transform().setPosition(hit.point);
-    hero->isFollowIndicator = true;
+    if (BoardUnits* units = Units()) units->DragHeld(*hero, hit.point);
   }
-  if (in.released && hero) hero->EnableCollider();
+  if (in.released && hero)
+    if (BoardUnits* units = Units()) units->DropHeld(*hero);
 
   m_QuitMomentTimer += deltaTime();
   if (m_QuitMomentTimer > kQuitMomentInterval) {

@@ -19,6 +19,7 @@
 #include "engine/Routine.h"
 #include "engine/World.h"
 
+class BoardUnits;
 class Cell;
 class Hero;
 namespace engine {
@@ -84,7 +85,8 @@ class GridHelper : public engine::Component {
   void ResetLevel();           // the level as the level file gives it, stored; then the scene reloads
   void PutBackHeldKnight();    // a held knight goes back to its own cell, saved (before a reload)
 
-  // ---- spawning and purchase (UnitSpawner) ----
+  // ---- spawning and purchase (units/UnitSpawner, through the world's BoardUnits) ----
+  BoardUnits* Units() const;   // nullptr in a world whose scene put no units on the board
   // False when the unit's template could not be built (logged; the cell gets no unit).
   bool PlaceItems(int32_t iIndex, bool WithCoin);
   void PlaceDragon(int32_t iIndex);

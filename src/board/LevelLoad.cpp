@@ -5,19 +5,16 @@
 #include <limits>
 #include <string>
 
+#include "board/BoardEconomy.h"
+#include "board/BoardUnits.h"
 #include "board/Cell.h"
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
-#include "economy/CollectionManager.h"
-#include "economy/Home.h"
+#include "board/Wallet.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
-#include "units/Enemy.h"
-#include "units/Hero.h"
-#include "units/Monster.h"
-#include "units/UnitSpawner.h"
 
 namespace {
 bool Contains(const std::vector<Cell*>& list, const Cell* c) {
@@ -65,10 +62,10 @@ void LevelLoad::LoadBoard() {
   PlaceHomeIndicator();
   ApplyOfflineProgress();
   if (GameManager::instance) GameManager::instance->GameState = grid_.m_LevelWon ? GAME_STATE::WIN : GAME_STATE::START;
-  if (won == GameManager::kWonChestWaiting && CollectionManager::instance && grid_.GateCellIndex >= 0 &&
+  Wallet* wallet = grid_.world().Get<Wallet>();
+  if (won == GameManager::kWonChestWaiting && wallet && grid_.GateCellIndex >= 0 &&
       grid_.GateCellIndex < static_cast<int32_t>(grid_.m_Cells.size()))
-    CollectionManager::instance->Set3DChestHere(grid_.m_Cells[grid_.GateCellIndex]->Position, Monster::kChestCoins,
-                                                Monster::kChestGems);
+    wallet->Set3DChestHere(grid_.m_Cells[grid_.GateCellIndex]->Position, Wallet::kChestCoins, Wallet::kChestGems);
   if (!grid_.m_LevelWon) grid_.world().audio().PlayMusic();  // a level that loads won stays as quiet as its win left it
 }
 
@@ -87,7 +84,7 @@ void LevelLoad::LoadCells() {
     }
     const int32_t index = static_cast<int32_t>(i);
     if (index != grid_.GateCellIndex) {
-      UnitSpawner(grid_).PlaceItems(index, false);
+      if (BoardUnits* units = grid_.Units()) units->PlaceItems(grid_, index, false);
       continue;
     }
     r.GridItem = CELL_ITEM::GATE;
@@ -106,18 +103,16 @@ void LevelLoad::LoadCells() {
       next->CellFile.GridType = CELL_GRID_TYPE::OCCUPIED;
       next->SaveCellData();
     }
-    if (!grid_.m_LevelWon) UnitSpawner(grid_).PlaceDragon(index);
+    if (!grid_.m_LevelWon)
+      if (BoardUnits* units = grid_.Units()) units->PlaceDragon(grid_, index);
   }
 }
 
 void LevelLoad::PlaceHomeIndicator() {
-  Home* home = grid_.world().FindObjectOfType<Home>();
-  if (!home) {
-    grid_.world().log().Warning("Level load: the scene has no Home; its indicator is not placed");
-    return;
-  }
-  glm::vec3 anchor = home->IndicatorPos ? home->IndicatorPos->position() : home->transform().position();
-  home->SetCurrentIndicator(UnitSpawner(grid_).MakeIndicator(grid_.HomeIndicatorPrefab, anchor, grid_.EnemyIndicators));
+  if (BoardEconomy* economy = grid_.world().registry().Provided<BoardEconomy>())
+    economy->PlaceHomeIndicator(grid_);
+  else
+    grid_.world().log().Warning(kNoHomeWarning);
 }
 
 // The time away works on the targets next to knights: seconds × 10 × power ÷ defend power of damage
@@ -126,10 +121,11 @@ void LevelLoad::PlaceHomeIndicator() {
 void LevelLoad::ApplyOfflineProgress() {
   const int32_t seconds = grid_.LastOpnedBefore_Sec;
   if (seconds <= 0) return;
+  BoardUnits* units = grid_.Units();
+  if (!units) return;
   std::vector<Cell*> eggsDone;
-  for (Hero* knight : grid_.world().FindObjectsOfType<Hero>()) {
-    Cell* own = knight->CurrentCell;
-    if (!own) continue;
+  units->ForEachKnight(grid_.world(), [&](Cell* own, int32_t power) {
+    if (!own) return;
     for (Cell* n : own->Neighbers) {
       CellDataFile& r = n->CellFile;
       if (r.GridType != CELL_GRID_TYPE::OCCUPIED) continue;
@@ -138,30 +134,16 @@ void LevelLoad::ApplyOfflineProgress() {
         if (Contains(eggsDone, n)) continue;
         eggsDone.push_back(n);
       }
-      const float damage = OfflineDamage(seconds, knight->HeroPower, r.EnemyPower);
+      const float damage = OfflineDamage(seconds, power, r.EnemyPower);
       if (damage <= 0.0f) continue;
       if (r.GridItem == CELL_ITEM::TRAIN) {
         r.EnemyHelth = std::min(r.EnemyHelth + damage, std::numeric_limits<float>::max());
         n->SaveCellData();
         continue;
       }
-      engine::Transform* occupant = grid_.GetTransformFromCell(n);
-      Enemy* egg = occupant ? occupant->gameObject().GetComponent<Enemy>() : nullptr;
-      if (egg && egg->started()) {
-        // Already showing: let it take the damage the way it does in play.
-        egg->ChangeVisuals();
-        egg->SetHelth(damage);
-      } else {
-        // Its own start shows the monster with the stored damage.
-        r.EnemyHelth = std::min(r.EnemyHelth + damage, std::numeric_limits<float>::max());
-      }
-      if (egg && r.EnemyHelth > egg->StartHelth) {
-        egg->SetCoinFromHere();  // frees the cell, saves, drops the reward, removes the egg
-      } else {
-        n->SaveCellData();
-      }
+      units->OfflineDamageToEgg(grid_, n, damage);
     }
-  }
+  });
 }
 
 // The level as a fresh install has it: each cell gets the reset entry's type and item, and the

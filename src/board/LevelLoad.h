@@ -10,6 +10,7 @@ class GridHelper;
 class LevelLoad {
  public:
   static constexpr const char* kQuitKey = "sysString";  // the last moment the game ran
+  static constexpr const char* kNoHomeWarning = "Level load: the scene has no Home; its indicator is not placed";
 
   explicit LevelLoad(GridHelper& grid) : grid_(grid) {}
 

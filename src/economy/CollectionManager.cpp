@@ -14,7 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
-#include "ui/UIManager.h"
+#include "board/GameSignals.h"
 
 
 namespace {
@@ -36,13 +36,13 @@ int32_t CollectionManager::Gems() const { return world().prefs().GetInt(kGemsKey
 void CollectionManager::WriteCoins(int32_t value, bool pushHud) {
   world().prefs().SetInt(kCoinsKey, value);
   m_Coins = value;
-  if (pushHud && UIManager::instance) UIManager::instance->SetCoinText(std::to_string(value));
+  if (pushHud) world().registry().Shared<GameSignals>().CoinsChanged.Raise(value);
 }
 
 void CollectionManager::WriteGems(int32_t value, bool pushHud) {
   world().prefs().SetInt(kGemsKey, value);
   m_Gems = value;
-  if (pushHud && UIManager::instance) UIManager::instance->SetGemsText(std::to_string(value));
+  if (pushHud) world().registry().Shared<GameSignals>().GemsChanged.Raise(value);
 }
 
 void CollectionManager::SetCoins(int32_t value) { WriteCoins(value, true); }
@@ -266,11 +266,12 @@ void CollectionManager::Set3DChestHere(glm::vec3 i_Position, int32_t i_Coins, in
   engine::Ref<CollectionManager> self(this);
   // The win panel of this scene's HUD: the panel's delayed call outlives a reload or reset, and must
   // not open the next scene's panel over a fresh game.
-  engine::Ref<UIManager> hud(UIManager::instance);
-  engine::Delay(world(), 0.5f, [ref, self, hud, i_Coins, i_Gems] {
+  std::function<void()> openWinPanel;
+  world().registry().Shared<GameSignals>().WinPanelOpener.Raise(openWinPanel);
+  engine::Delay(world(), 0.5f, [ref, self, openWinPanel, i_Coins, i_Gems] {
     if (!ref || !self) return;
-    self->SetCollectionValue(&ref->gameObject(), i_Coins, i_Gems, [hud] {
-      if (hud) hud->OpenWinPanel();
+    self->SetCollectionValue(&ref->gameObject(), i_Coins, i_Gems, [openWinPanel] {
+      if (openWinPanel) openWinPanel();
     });
   });
 }
@@ -327,7 +328,10 @@ void CollectionManager::RestorePickups() {
 
 // ---- lifecycle ----
 
-void CollectionManager::OnCreate() { world().registry().Register(this); }
+void CollectionManager::OnCreate() {
+  world().registry().Register(this);
+  world().registry().RegisterAs<Wallet>(this, this);
+}
 
 void CollectionManager::OnStart() { StartRoutine(StartUpRefresh()); }
 
@@ -349,5 +353,6 @@ void CollectionManager::OnQuit() { CreditPending(true); }
 void CollectionManager::OnDestroyed() {
   CreditPending(false);  // the scene is going: the HUD may already be gone
   world().registry().Release(this);
+  world().registry().ReleaseAs<Wallet>(this);
 }
 

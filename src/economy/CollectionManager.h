@@ -14,6 +14,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "board/Wallet.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
@@ -31,7 +32,7 @@ struct PendingReward {
   bool Empty() const { return coins <= 0 && gems <= 0; }
 };
 
-class CollectionManager : public engine::Component {
+class CollectionManager : public engine::Component, public Wallet {
  public:
   static inline engine::Registered<CollectionManager> instance;  // the running world's (world().Get<CollectionManager>())
 
@@ -52,12 +53,12 @@ class CollectionManager : public engine::Component {
   engine::PrefabRef World3DChestPrefab;      // Collect3D CHEST
 
   // ---- balances (every read goes to the store; writes store, then refresh the HUD) ----
-  int32_t Coins() const;
+  int32_t Coins() const override;
   void SetCoins(int32_t value);
   int32_t Gems() const;
   void SetGems(int32_t value);
   // Read-modify-write that saturates at the int32 limits instead of wrapping.
-  void AddCoins(int64_t delta);
+  void AddCoins(int64_t delta) override;
   void AddGems(int64_t delta);
   static int32_t Saturate(int64_t v);
 
@@ -70,9 +71,9 @@ class CollectionManager : public engine::Component {
 
   // ---- world pickups ----
   engine::GameObject* Set3DCoinHere(glm::vec3 i_Position, int32_t i_Coins,
-                                    std::function<void()> i_Action = {});
-  void Set3DGemsHere(glm::vec3 i_Position, int32_t i_Gems, std::function<void()> i_Action = {});
-  void Set3DChestHere(glm::vec3 i_Position, int32_t i_Coins, int32_t i_Gems);
+                                    std::function<void()> i_Action = {}) override;
+  void Set3DGemsHere(glm::vec3 i_Position, int32_t i_Gems, std::function<void()> i_Action = {}) override;
+  void Set3DChestHere(glm::vec3 i_Position, int32_t i_Coins, int32_t i_Gems) override;
   void SetCollectionValue(engine::GameObject* i_Pickup, int32_t i_Coins, int32_t i_Gems,
                           std::function<void()> i_Action);
 

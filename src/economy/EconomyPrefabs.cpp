@@ -15,7 +15,7 @@
 #include "engine/Physics.h"
 #include "engine/Shape.h"
 #include "engine/UI.h"
-#include "ui/AnimateObject.h"
+#include "engine/AnimateObject.h"
 #include "units/CircleProgress.h"
 
 using engine::GameObject;

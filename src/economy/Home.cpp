@@ -9,7 +9,7 @@
 #include "engine/Prefs.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "ui/UIManager.h"
+#include "board/GameSignals.h"
 #include "units/CircleProgress.h"
 
 int32_t Home::UpgradeCost() const {
@@ -38,7 +38,7 @@ void Home::SetCurrentIndicator(engine::GameObject* i_Indicator) {
     CurrentIndicator->SetDefendPower(0);
     CurrentIndicator->SetProgressClockwise(true);
   }
-  if (UIManager::instance) UIManager::instance->SetHomeTools();
+  world().registry().Shared<GameSignals>().HomeChanged.Raise();
   RefreshUpgradeButton();
 }
 

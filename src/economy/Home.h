@@ -4,6 +4,7 @@
 // GameManager::UpdateHomeCost). Both are stored at every upgrade and read back at creation.
 #include <cstdint>
 
+#include "board/GameManager.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -19,7 +20,7 @@ class Transform;
 class Home : public engine::Component {
  public:
   static constexpr int32_t kSingleStepCap = 10;  // above it the excess is paid at once
-  static constexpr const char* kYieldKey = "HomeYield";  // docs/store-keys.md
+  static constexpr const char* kYieldKey = GameManager::kHomeYieldKey;  // docs/store-keys.md
 
   // ---- editor-set ----
   engine::Transform* IndicatorPos = nullptr;  // anchor of the indicator above the building

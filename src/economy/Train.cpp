@@ -15,7 +15,7 @@
 #include "engine/Particles.h"
 #include "engine/Physics.h"
 #include "engine/UI.h"
-#include "ui/UIManager.h"
+#include "board/GameSignals.h"
 #include "units/Hero.h"
 
 namespace {
@@ -152,7 +152,7 @@ void Train::ActiveTrains() {
       if (auto* ti = panel->GetComponent<::TrainIndicator>()) {
         ti->MillIndex = MillIndex;
         ti->CellIndices = CellIndices();
-        if (UIManager::instance) UIManager::instance->TrainIndicators.emplace_back(ti);
+        world().registry().Shared<GameSignals>().MillPanelOpened.Raise(ti);
         ti->RefreshUpgradeButton();
       }
     }

@@ -12,7 +12,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
-#include "units/IndicatorHandler.h"
+#include "units/MillTarget.h"
 
 class Cell;
 class TrainIndicator;
@@ -22,9 +22,8 @@ class ParticleSystem;
 class Transform;
 }  // namespace engine
 
-class Train : public IndicatorHandler {
+class Train : public MillTarget {
  public:
-  TRAIN_STATE TrainState = PROGRESS;
 
   // ---- editor-set ----
   engine::PrefabRef TrainIndicator;               // the production panel template

@@ -8,7 +8,7 @@
 #include "engine/Prefs.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "ui/UIManager.h"
+#include "board/GameSignals.h"
 
 namespace {
 bool Playing() { return GameManager::instance && GameManager::instance->GameState == GAME_STATE::START; }
@@ -167,9 +167,8 @@ void TrainIndicator::OnClickUpdateCoinCost() {
 }
 
 void TrainIndicator::OnClickAutomation() {
-  if (!UIManager::instance) return;
   engine::Ref<TrainIndicator> self(this);
-  UIManager::instance->ShowAutomateDialog([self] {
+  world().registry().Shared<GameSignals>().AutomateAsked.Raise([self] {
     if (self) self->SetAutomationEnable();
   });
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/GameManager.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Tween.h"
@@ -25,7 +26,7 @@ class TrainIndicator : public engine::Component {
  public:
   static constexpr int32_t kSingleStepCap = 30;  // automated: above it the excess is paid at once
   // Store keys (docs/store-keys.md): kKeyPrefix + mill index + "_Yield" / "_UpgradeCost" / "_Automation".
-  static constexpr const char* kKeyPrefix = "Mill_";
+  static constexpr const char* kKeyPrefix = GameManager::kMillKeyPrefix;
   static std::string KeyFor(int millIndex, const char* what);
 
   // ---- editor-set (template) ----

@@ -4,9 +4,15 @@
 // world gone takes its managers with it and two worlds in one process each keep their own. Entries
 // are weak: a manager destroyed without its callbacks (a world torn down without Quit) reads empty.
 //
+// A manager may also be published under an interface it implements (RegisterAs), so a folder below
+// it can reach it without knowing it. Besides the managers the world holds plain shared objects: the
+// ones a scene piece provides (Provide/Provided, e.g. the board's view of the units above it) and the
+// ones made on first ask (Shared<T>(): the game's signals, there for whoever is created first).
+//
 // `Registered<T>` is the thin accessor a manager's `instance` name is: it reads the registry of the
 // world that runs now (World::Active(): the last one built, launched, stepped or quit), for code that
 // has no world at hand. Code that has one asks it: world().Get<T>().
+#include <memory>
 #include <typeindex>
 #include <unordered_map>
 
@@ -21,22 +27,55 @@ class Registry {
   template <class T>
   T* Get() const {
     auto it = entries_.find(typeid(T));
-    return it == entries_.end() ? nullptr : static_cast<T*>(it->second.get());
+    return it == entries_.end() || !it->second.owner ? nullptr : static_cast<T*>(it->second.view);
   }
   template <class T>
   void Register(T* manager) {
-    entries_[typeid(T)] = Ref<Component>(manager);
+    RegisterAs<T>(manager, manager);
+  }
+  // Publishes `manager` under the interface I it implements: Get<I>() finds it while it lives.
+  template <class I>
+  void RegisterAs(Component* manager, I* view) {
+    entries_[typeid(I)] = Entry{Ref<Component>(manager), view};
   }
   // Lets go of `manager` if it is the one published for its kind.
   template <class T>
   void Release(const T* manager) {
-    auto it = entries_.find(typeid(T));
-    if (it != entries_.end() && it->second.get() == manager) entries_.erase(it);
+    ReleaseAs<T>(manager);
+  }
+  template <class I>
+  void ReleaseAs(const I* view) {
+    auto it = entries_.find(typeid(I));
+    if (it != entries_.end() && it->second.view == static_cast<const void*>(view)) entries_.erase(it);
+  }
+
+  // A plain object under kind I, kept while the world lives or until provided anew.
+  template <class I>
+  void Provide(std::shared_ptr<I> object) {
+    provided_[typeid(I)] = std::move(object);
+  }
+  template <class I>
+  I* Provided() const {
+    auto it = provided_.find(typeid(I));
+    return it == provided_.end() ? nullptr : static_cast<I*>(it->second.get());
+  }
+  // The world's one T, made on the first ask.
+  template <class T>
+  T& Shared() {
+    std::shared_ptr<void>& slot = shared_[typeid(T)];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
   }
   void Clear() { entries_.clear(); }
 
  private:
-  std::unordered_map<std::type_index, Ref<Component>> entries_;
+  struct Entry {
+    Ref<Component> owner;
+    void* view = nullptr;
+  };
+  std::unordered_map<std::type_index, Entry> entries_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> provided_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
 };
 
 }  // namespace engine

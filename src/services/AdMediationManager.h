@@ -11,7 +11,7 @@
 #include "engine/World.h"
 #include "engine/Object.h"
 #include "services/AdNetwork.h"
-#include "services/Signal.h"
+#include "engine/Signal.h"
 
 class AdMediationManager : public engine::Component {
  public:

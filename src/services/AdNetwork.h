@@ -5,7 +5,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "services/Signal.h"
+#include "engine/Signal.h"
 
 struct AdReward {
   std::string label;

@@ -1,10 +1,13 @@
 #pragma once
 // The rewarded-video flow and its reports. One instance for the run (see instance).
 // Bind ShowRewardedAdToRevive to a control (the win panel offers it).
-#include "board/GameTypes.h"
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/World.h"
 #include "engine/Object.h"
+
+enum AdvertisementType : int32_t { Revive = 0 };
 
 class AdvertisementManager : public engine::Component {
  public:

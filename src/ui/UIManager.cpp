@@ -25,10 +25,61 @@ bool Shown(const engine::GameObject* o) { return o && o->activeSelf(); }
 
 }  // namespace
 
-void UIManager::OnCreate() { world().registry().Register(this); }
+// The HUD follows the game through its signals from the moment it exists. Only the HUD the world
+// publishes answers: while a reload builds the next scene's HUD, the old one is no longer asked.
+void UIManager::OnCreate() {
+  world().registry().Register(this);
+  GameSignals& s = world().registry().Shared<GameSignals>();
+  const engine::Ref<UIManager> self(this);
+  auto current = [self]() -> UIManager* {
+    UIManager* h = self.get();
+    return h && h->world().Get<UIManager>() == h ? h : nullptr;
+  };
+  m_Subscriptions = {
+      s.CoinsChanged.Add([current](int32_t v) {
+        if (UIManager* h = current()) h->SetCoinText(std::to_string(v));
+      }),
+      s.GemsChanged.Add([current](int32_t v) {
+        if (UIManager* h = current()) h->SetGemsText(std::to_string(v));
+      }),
+      s.KnightCostChanged.Add([current] {
+        if (UIManager* h = current()) h->UpdateZereriCost();
+      }),
+      s.KnightCountChanged.Add([current] {
+        if (UIManager* h = current()) h->UpdateZereriCount();
+      }),
+      s.HomeChanged.Add([current] {
+        if (UIManager* h = current()) h->SetHomeTools();
+      }),
+      s.MillPanelOpened.Add([current](TrainIndicator* panel) {
+        if (UIManager* h = current()) h->TrainIndicators.emplace_back(panel);
+      }),
+      s.AutomateAsked.Add([current](std::function<void()> action) {
+        if (UIManager* h = current()) h->ShowAutomateDialog(std::move(action));
+      }),
+      s.WinPanelOpener.Add([current](std::function<void()>& open) {
+        if (UIManager* h = current()) open = [hud = engine::Ref<UIManager>(h)] {
+          if (hud) hud->OpenWinPanel();
+        };
+      }),
+  };
+}
 
 void UIManager::OnDestroyed() {
   world().registry().Release(this);
+  GameSignals& s = world().registry().Shared<GameSignals>();
+  const std::vector<int>& id = m_Subscriptions;
+  if (id.size() == 8) {
+    s.CoinsChanged.Remove(id[0]);
+    s.GemsChanged.Remove(id[1]);
+    s.KnightCostChanged.Remove(id[2]);
+    s.KnightCountChanged.Remove(id[3]);
+    s.HomeChanged.Remove(id[4]);
+    s.MillPanelOpened.Remove(id[5]);
+    s.AutomateAsked.Remove(id[6]);
+    s.WinPanelOpener.Remove(id[7]);
+  }
+  m_Subscriptions.clear();
 }
 
 

@@ -1,7 +1,7 @@
 #include "units/Crystal.h"
 
 #include "board/GridHelper.h"
-#include "economy/CollectionManager.h"
+#include "board/Wallet.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "units/Hero.h"
@@ -41,7 +41,7 @@ void Crystal::SetHelth(float iHelth) {
   heros.clear();
   if (GridHelper::instance && CurrentCell) GridHelper::instance->AddAsAvilabeCell(CurrentCell);
   const int gems = world().random().Range(3, 5);
-  if (CollectionManager::instance) CollectionManager::instance->Set3DGemsHere(transform().position(), gems, nullptr);
+  if (Wallet* wallet = world().Get<Wallet>()) wallet->Set3DGemsHere(transform().position(), gems, nullptr);
   if (engine::GameObject* ring = IndicatorObject()) world().Destroy(ring);
   world().Destroy(&gameObject());
 }

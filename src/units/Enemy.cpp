@@ -5,7 +5,7 @@
 #include "board/Cell.h"
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
-#include "economy/CollectionManager.h"
+#include "board/Wallet.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Particles.h"
@@ -113,8 +113,7 @@ void Enemy::SetHelth(float iHelth) {
   SetEnemyState(ENEMY_STATE::DIE);
   if (engine::GameObject* ring = IndicatorObject()) world().Destroy(ring);
   world().Destroy(&gameObject(), kRemoveDelay);
-  if (CollectionManager::instance)
-    CollectionManager::instance->Set3DCoinHere(transform().position(), AfterDieCoins, nullptr);
+  if (Wallet* wallet = world().Get<Wallet>()) wallet->Set3DCoinHere(transform().position(), AfterDieCoins, nullptr);
 }
 
 void Enemy::SetCoinFromHere() {
@@ -123,8 +122,7 @@ void Enemy::SetCoinFromHere() {
   if (GridHelper::instance && CurrentCell) GridHelper::instance->AddAsAvilabeCell(CurrentCell);
   if (engine::GameObject* ring = IndicatorObject()) world().Destroy(ring);
   if (CurrentCell) CurrentCell->SaveCellData();
-  if (CollectionManager::instance)
-    CollectionManager::instance->Set3DCoinHere(transform().position(), AfterDieCoins, nullptr);
+  if (Wallet* wallet = world().Get<Wallet>()) wallet->Set3DCoinHere(transform().position(), AfterDieCoins, nullptr);
   world().Destroy(&gameObject());
 }
 

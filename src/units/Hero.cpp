@@ -6,13 +6,13 @@
 #include "board/Cell.h"
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
-#include "economy/Train.h"
+#include "units/MillTarget.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/UI.h"
-#include "ui/UIManager.h"
+#include "board/GameSignals.h"
 #include "units/Crystal.h"
 #include "units/Enemy.h"
 #include "units/Monster.h"
@@ -303,7 +303,7 @@ void Hero::RemoveOtherStuf() {
     enemy.reset();
     e->CheckForStateChange();
   }
-  if (Train* t = train.get(); t && t->RemoveHero(this)) train.reset();
+  if (MillTarget* t = train.get(); t && t->RemoveHero(this)) train.reset();
   if (Monster* g = gate.get(); g && g->RemoveHero(this)) {
     gate.reset();
     g->CheckForStateChange();
@@ -349,7 +349,7 @@ void Hero::OnQuit() {
 
 void Hero::OnDestroyed() {
   if (GridHelper::instance && GridHelper::instance->hero == this) GridHelper::instance->hero = nullptr;
-  if (UIManager::instance) UIManager::instance->UpdateZereriCount();
+  world().registry().Shared<GameSignals>().KnightCountChanged.Raise();
 }
 
 // ---------------------------------------------------------------- per frame
@@ -427,11 +427,11 @@ bool Hero::WorkOnEgg(Cell* cell) {
 // The nearest mill among those listed before the first completed one; a completed mill on the way
 // idles the knight first.
 void Hero::WorkOnMill() {
-  std::vector<Train*> mills = world().FindObjectsOfType<Train>();
+  std::vector<MillTarget*> mills = world().FindObjectsOfType<MillTarget>();
   if (mills.empty()) return;
   const glm::vec3 here = transform().position();
   float bestDistance = std::numeric_limits<float>::infinity();
-  for (Train* t : mills) {
+  for (MillTarget* t : mills) {
     if (t->TrainState == COMPLETED) {
       SetHeroState(HERO_STATE::IDLE);
       break;
@@ -442,7 +442,7 @@ void Hero::WorkOnMill() {
       train = t;
     }
   }
-  Train* t = train.get();
+  MillTarget* t = train.get();
   if (!t) return;
   t->AddHero(this);
   SetHeroState(HERO_STATE::WORKING);

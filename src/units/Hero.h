@@ -17,7 +17,7 @@ class Cell;
 class Enemy;
 class Crystal;
 class Monster;
-class Train;
+class MillTarget;
 namespace engine {
 class Animator;
 class Camera;
@@ -35,7 +35,7 @@ class Hero : public engine::Component {
   engine::Ref<Enemy> enemy;     // at most one target reference is set at a time
   engine::Ref<Crystal> crystal;
   engine::Ref<Monster> gate;
-  engine::Ref<Train> train;
+  engine::Ref<MillTarget> train;
   Cell* AttackCell = nullptr;   // cell of the current target; kept when the knight leaves it
   engine::GameObject* OutLine = nullptr;  // lit while an equal-power knight is held
 

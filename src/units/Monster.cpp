@@ -1,7 +1,6 @@
 #include "units/Monster.h"
 
 #include "board/GameManager.h"
-#include "economy/CollectionManager.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Particles.h"
@@ -84,8 +83,8 @@ void Monster::Die() {
     }
     m->world().audio().FadeOutMusic();
     m->world().audio().Play(engine::Sound::Win);
-    if (CollectionManager::instance)
-      CollectionManager::instance->Set3DChestHere(m->transform().position(), kChestCoins, kChestGems);
+    if (Wallet* wallet = m->world().Get<Wallet>())
+      wallet->Set3DChestHere(m->transform().position(), kChestCoins, kChestGems);
     if (m->MonsterAnimator) m->MonsterAnimator->gameObject().SetActive(false);
   });
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/GameTypes.h"
+#include "board/Wallet.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 #include "units/IndicatorHandler.h"
@@ -24,8 +25,8 @@ class Monster : public IndicatorHandler {
 
   static constexpr float kWinDelay = 1.3f;
   static constexpr float kRemoveDelay = 3.0f;
-  static constexpr int kChestCoins = 100;
-  static constexpr int kChestGems = 10;
+  static constexpr int kChestCoins = Wallet::kChestCoins;
+  static constexpr int kChestGems = Wallet::kChestGems;
 
   bool Dead() const { return m_Dead; }
 

@@ -5,7 +5,7 @@
 #include "board/Cell.h"
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
-#include "economy/CollectionManager.h"
+#include "board/Wallet.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -139,7 +139,7 @@ int UnitSpawner::KnightCount(const engine::World& world) {
 
 void UnitSpawner::PlaceObjectInAvilableCell() {
   GameManager* gm = GameManager::instance;
-  CollectionManager* wallet = CollectionManager::instance;
+  Wallet* wallet = grid_.world().Get<Wallet>();
   if (!gm || !wallet) return;
   const int knights = KnightCount(grid_.world());
   if (wallet->Coins() < gm->CurrentZereriCost) return;

@@ -6,7 +6,7 @@
 #include "economy/TrainIndicator.h"
 #include "engine/GameObject.h"
 #include "engine/UI.h"
-#include "ui/AnimateObject.h"
+#include "engine/AnimateObject.h"
 
 // The wheel of an unlocked mill turns only while a cycle runs: still before Start, turning through the
 // cycle, still while the finished cycle's coins wait, turning again once they are collected.

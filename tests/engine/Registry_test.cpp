@@ -60,3 +60,48 @@ TEST(Registry, TheInstanceAccessorReadsTheRunningWorldAndNothingOnceItIsGone) {
   b.Step(1.0f / 60);
   EXPECT_EQ(Board::instance.get(), inB);
 }
+
+namespace {
+// An interface a lower folder knows, implemented by a manager above it (not first among its bases,
+// so the interface's address differs from the component's).
+struct Payments {
+  virtual int Balance() const = 0;
+};
+struct Bank : engine::Component, Payments {
+  int Balance() const override { return 7; }
+};
+struct Counter {
+  int raised = 0;
+};
+}  // namespace
+
+TEST(Registry, AManagerUnderItsInterfaceAndTheWorldsSharedAndProvidedObjects) {
+  engine::World w;
+  engine::GameObject* go = w.CreateObject("Bank");
+  Bank* bank = go->AddComponent<Bank>();
+  w.registry().RegisterAs<Payments>(bank, bank);
+  ASSERT_EQ(w.Get<Payments>(), static_cast<Payments*>(bank));
+  EXPECT_EQ(w.Get<Payments>()->Balance(), 7);
+  EXPECT_EQ(w.Get<Bank>(), nullptr);  // published under the interface only
+
+  Bank other;
+  w.registry().ReleaseAs<Payments>(&other);  // not the published one
+  EXPECT_EQ(w.Get<Payments>(), static_cast<Payments*>(bank));
+  w.DestroyImmediate(go);  // gone without a release: reads empty
+  EXPECT_EQ(w.Get<Payments>(), nullptr);
+
+  // Made on the first ask, the same one after.
+  w.registry().Shared<Counter>().raised = 3;
+  EXPECT_EQ(w.registry().Shared<Counter>().raised, 3);
+  engine::World fresh;
+  EXPECT_EQ(fresh.registry().Shared<Counter>().raised, 0);  // each world its own
+
+  // Provided objects: none until provided, the latest one after.
+  EXPECT_EQ(w.registry().Provided<Counter>(), nullptr);
+  auto first = std::make_shared<Counter>();
+  auto second = std::make_shared<Counter>();
+  w.registry().Provide(first);
+  EXPECT_EQ(w.registry().Provided<Counter>(), first.get());
+  w.registry().Provide(second);
+  EXPECT_EQ(w.registry().Provided<Counter>(), second.get());
+}

@@ -1,4 +1,4 @@
-#include "ui/AnimateObject.h"
+#include "engine/AnimateObject.h"
 
 #include <cmath>
 

@@ -1,13 +1,34 @@
-#include "ui/AnimateObject.h"
+#include "engine/AnimateObject.h"
 
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include <functional>
+
 #include "engine/GameObject.h"
+#include "engine/World.h"
 
 namespace {
 
-using uitest::UiWorld;
+constexpr float kDt = 1.0f / 60.0f;
+
+// A world stepped at a fixed 1/60 s.
+class UiWorld : public ::testing::Test {
+ protected:
+  engine::World world;
+
+  void Launch(std::function<void(engine::World&)> build) {
+    world.RegisterScene(0, std::move(build));
+    world.Launch(0);
+    world.Step(kDt);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Step(kDt);
+  }
+  void Run(double seconds) {
+    const double until = world.time() + seconds - 1e-9;
+    while (world.time() < until) world.Step(kDt);
+  }
+};
 
 class AnimateObjectTest : public UiWorld {
  protected:
@@ -32,7 +53,7 @@ class AnimateObjectTest : public UiWorld {
 TEST_F(AnimateObjectTest, BobsOneCycleEveryTwoSecondsAtHalfACyclePerSecond) {
   Build(false, true);
   EXPECT_EQ(anim->positionOrigin, start);
-  Run(1.0 - uitest::kDt);  // one second of frames since the first
+  Run(1.0 - kDt);  // one second of frames since the first
   EXPECT_NEAR(obj->transform().position().y, start.y + 0.5f, 1e-3f);  // top: 2 x range
   Run(1.0);
   EXPECT_NEAR(obj->transform().position().y, start.y, 1e-3f);  // back at the start height
@@ -43,7 +64,7 @@ TEST_F(AnimateObjectTest, BobsOneCycleEveryTwoSecondsAtHalfACyclePerSecond) {
 
 TEST_F(AnimateObjectTest, SpinsAboutItsOwnVerticalAxis) {
   Build(true, false);
-  Run(1.0 - uitest::kDt);
+  Run(1.0 - kDt);
   glm::vec3 f = obj->transform().forward();
   EXPECT_NEAR(std::abs(f.x), 1.0f, 1e-3f);  // a quarter turn in one second
   EXPECT_NEAR(f.y, 0.0f, 1e-4f);
