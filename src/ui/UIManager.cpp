@@ -35,53 +35,45 @@ void UIManager::OnCreate() {
     UIManager* h = self.get();
     return h && h->world().Get<UIManager>() == h ? h : nullptr;
   };
-  m_Subscriptions = {
-      s.CoinsChanged.Add([current](int32_t v) {
-        if (UIManager* h = current()) h->SetCoinText(std::to_string(v));
-      }),
-      s.GemsChanged.Add([current](int32_t v) {
-        if (UIManager* h = current()) h->SetGemsText(std::to_string(v));
-      }),
-      s.KnightCostChanged.Add([current] {
-        if (UIManager* h = current()) h->UpdateZereriCost();
-      }),
-      s.KnightCountChanged.Add([current] {
-        if (UIManager* h = current()) h->UpdateZereriCount();
-      }),
-      s.HomeChanged.Add([current] {
-        if (UIManager* h = current()) h->SetHomeTools();
-      }),
-      s.MillPanelOpened.Add([current](TrainIndicator* panel) {
-        if (UIManager* h = current()) h->TrainIndicators.emplace_back(panel);
-      }),
-      s.AutomateAsked.Add([current](std::function<void()> action) {
-        if (UIManager* h = current()) h->ShowAutomateDialog(std::move(action));
-      }),
-      s.WinPanelOpener.Add([current](std::function<void()>& open) {
-        if (UIManager* h = current()) open = [hud = engine::Ref<UIManager>(h)] {
-          if (hud) hud->OpenWinPanel();
-        };
-      }),
+  auto listen = [this](auto& signal, auto handler) {
+    const int id = signal.Add(std::move(handler));
+    m_Unsubscribe.push_back([&signal, id] { signal.Remove(id); });
   };
+  listen(s.CoinsChanged, [current](int32_t v) {
+    if (UIManager* h = current()) h->SetCoinText(std::to_string(v));
+  });
+  listen(s.GemsChanged, [current](int32_t v) {
+    if (UIManager* h = current()) h->SetGemsText(std::to_string(v));
+  });
+  listen(s.KnightCostChanged, [current] {
+    if (UIManager* h = current()) h->UpdateZereriCost();
+  });
+  listen(s.KnightCountChanged, [current] {
+    if (UIManager* h = current()) h->UpdateZereriCount();
+  });
+  listen(s.HomeChanged, [current] {
+    if (UIManager* h = current()) h->SetHomeTools();
+  });
+  listen(s.MillPanelOpened, [current](TrainIndicator* panel) {
+    if (UIManager* h = current()) h->TrainIndicators.emplace_back(panel);
+  });
+  listen(s.AutomateAsked, [current](std::function<void()> action) {
+    if (UIManager* h = current()) h->ShowAutomateDialog(std::move(action));
+  });
+  listen(s.WinPanelOpener, [current](std::function<void()>& open) {
+    if (UIManager* h = current())
+      open = [hud = engine::Ref<UIManager>(h)] {
+        if (hud) hud->OpenWinPanel();
+      };
+  });
 }
 
+// The signals belong to the world, which outlives its HUDs.
 void UIManager::OnDestroyed() {
   world().registry().Release(this);
-  GameSignals& s = world().registry().Shared<GameSignals>();
-  const std::vector<int>& id = m_Subscriptions;
-  if (id.size() == 8) {
-    s.CoinsChanged.Remove(id[0]);
-    s.GemsChanged.Remove(id[1]);
-    s.KnightCostChanged.Remove(id[2]);
-    s.KnightCountChanged.Remove(id[3]);
-    s.HomeChanged.Remove(id[4]);
-    s.MillPanelOpened.Remove(id[5]);
-    s.AutomateAsked.Remove(id[6]);
-    s.WinPanelOpener.Remove(id[7]);
-  }
-  m_Subscriptions.clear();
+  for (const auto& unsubscribe : m_Unsubscribe) unsubscribe();
+  m_Unsubscribe.clear();
 }
-
 
 void UIManager::OnStart() { StartRoutine(StartRoutine_()); }
 

@@ -92,5 +92,5 @@ class UIManager : public engine::Component {
   engine::Tween m_BackdropFade;   // the running fade of the backdrop, in or out
   uint64_t m_BackdropOpenCount = 0;  // bumped by every ActiveDialog; a stale fade-out sees the change
   bool m_BuyWired = false;
-  std::vector<int> m_Subscriptions;  // to the world's GameSignals, in the order they are listed there
+  std::vector<std::function<void()>> m_Unsubscribe;  // one per GameSignals subscription
 };

@@ -133,6 +133,40 @@ TEST_F(HudTest, CoinChangeBeforeTheHomeIsKnownRefreshesTheOtherButtons) {
   EXPECT_TRUE(HomeOn());
 }
 
+// The HUD hears the game through the world's signals: a reloaded scene's HUD alone answers them,
+// the one that went has let go of every signal, and a mill panel's automate button and a dropped
+// chest reach the HUD that is there.
+TEST_F(HudTest, AfterAReloadOnlyTheNewHudAnswersTheGamesSignals) {
+  Build(150, 7, true);
+  Start();
+  const UIManager* before = ui;
+  world.ReloadScene();
+  Frames(1);
+  ASSERT_NE(ui, before);
+  ASSERT_EQ(world.Get<UIManager>(), ui);
+  GameSignals& s = world.registry().Shared<GameSignals>();
+  const size_t listeners[] = {s.CoinsChanged.size(),       s.GemsChanged.size(),     s.KnightCostChanged.size(),
+                              s.KnightCountChanged.size(), s.HomeChanged.size(),     s.MillPanelOpened.size(),
+                              s.AutomateAsked.size(),      s.WinPanelOpener.size()};
+  for (size_t n : listeners) EXPECT_EQ(n, 1u);
+
+  wallet->SetCoins(42);
+  EXPECT_EQ(ui->CoinTexts.front()->text, "42");
+  gm->CurrentZereriCost = 300;
+  s.KnightCostChanged.Raise();
+  EXPECT_EQ(ui->ZereriCostTXT->text, "300");
+  s.HomeChanged.Raise();
+  EXPECT_EQ(ui->m_Home.get(), home);
+  int yes = 0;
+  s.AutomateAsked.Raise([&] { ++yes; });
+  EXPECT_EQ(ui->Report().dialog, "automate");
+  std::function<void()> openWin;
+  s.WinPanelOpener.Raise(openWin);
+  ASSERT_TRUE(openWin);
+  openWin();
+  EXPECT_EQ(ui->Report().panel, "win");
+}
+
 TEST_F(HudTest, AutomateDialogNeedsFiveGemsAndConfirmsOnlyTheLatestOpener) {
   Build(100, 4);
   Start();
