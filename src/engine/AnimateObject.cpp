@@ -13,7 +13,12 @@ void AnimateObject::OnFrame() {
 
 void AnimateObject::RotateObject() {
   engine::Transform& t = transform();
-  t.setRotation(t.rotation() * engine::Euler({0.0f, rotateSpeed * deltaTime(), 0.0f}));
+  const float degrees = rotateSpeed * deltaTime();
+  if (degrees != turnDegrees_) {
+    turnDegrees_ = degrees;
+    turn_ = engine::Euler({0.0f, degrees, 0.0f});
+  }
+  t.setRotation(t.rotation() * turn_);
 }
 
 void AnimateObject::MoveObject() {

@@ -1,7 +1,10 @@
 #pragma once
 // Spins an object about its own vertical axis and bobs it up and down from where it started.
 // Pickups and chests add it: set rotate/move and the speeds, then it runs every frame.
+#include <limits>
+
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/Component.h"
 
@@ -19,4 +22,9 @@ class AnimateObject : public engine::Component {
   void OnFrame() override;  // RotateObject if rotate, then MoveObject if move
   void RotateObject();
   void MoveObject();
+
+ private:
+  // One frame's turn, worked out again only when the angle changes (frames mostly last alike).
+  float turnDegrees_ = std::numeric_limits<float>::quiet_NaN();
+  glm::quat turn_{1, 0, 0, 0};
 };

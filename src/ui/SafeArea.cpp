@@ -21,14 +21,27 @@ glm::ivec2 SafeArea::CanvasFor(glm::ivec2 pixels) {
           std::max(static_cast<int>(kReference.y), static_cast<int>(std::lround(pixels.y / k)))};
 }
 
-void SafeArea::Fit() {
-  auto* rect = gameObject().GetComponent<engine::RectUI>();
-  if (!rect) return;
-  glm::vec2 parent(world().screenSize());
+void SafeArea::FindRects() {
   engine::Transform* up = transform().parent();
-  if (up && !up->gameObject().GetComponent<engine::Canvas>())
-    if (auto* pr = up->gameObject().GetComponent<engine::RectUI>()) parent = pr->size;
+  const int own = gameObject().componentCount();
+  const int above = up ? up->gameObject().componentCount() : -1;
+  if (ownCount_ == own && foundFor_ == up && parentCount_ == above) return;
+  ownCount_ = own;
+  foundFor_ = up;
+  parentCount_ = above;
+  rect_ = gameObject().GetComponent<engine::RectUI>();
+  parentRect_ = nullptr;
+  if (up && !up->gameObject().GetComponent<engine::Canvas>()) parentRect_ = up->gameObject().GetComponent<engine::RectUI>();
+}
+
+void SafeArea::Fit() {
+  FindRects();
+  engine::RectUI* rect = rect_;
+  if (!rect) return;
+  const glm::vec2 parent = parentRect_ ? glm::vec2(parentRect_->size) : glm::vec2(world().screenSize());
   const glm::vec4 in = safe ? safeInsets : glm::vec4(0);  // left, bottom, right, top
+  Seen now{foundFor_, parent, in, rect->size, rect->anchoredPosition, rect->anchor, fitWidth, fitHeight, safe};
+  if (fitted_ && now == seen_) return;
   glm::vec2 size = rect->size;
   glm::vec2 pos = rect->anchoredPosition;
   if (fitWidth) {
@@ -48,4 +61,8 @@ void SafeArea::Fit() {
   }
   if (size != rect->size) rect->size = size;
   if (pos != rect->anchoredPosition) rect->anchoredPosition = pos;
+  now.size = rect->size;
+  now.pos = rect->anchoredPosition;
+  seen_ = now;
+  fitted_ = true;
 }

@@ -9,6 +9,11 @@
 
 #include "engine/Component.h"
 
+namespace engine {
+class RectUI;
+class Transform;
+}  // namespace engine
+
 class SafeArea : public engine::Component {
  public:
   static constexpr glm::vec2 kReference{540, 960};
@@ -28,6 +33,23 @@ class SafeArea : public engine::Component {
   void OnFrame() override { Fit(); }
 
  private:
+  // The rects it reads, found again only when its parent or either object's components change.
+  void FindRects();
+  // What the last fit read and left; a frame that finds all of it as it was has nothing to fit.
+  struct Seen {
+    engine::Transform* parent = nullptr;
+    glm::vec2 parentSize{0};
+    glm::vec4 insets{0};
+    glm::vec2 size{0}, pos{0}, anchor{0};
+    bool fitWidth = false, fitHeight = false, safe = false;
+    bool operator==(const Seen&) const = default;
+  };
   bool based_ = false;
   float base_ = 0;  // the bar's own place, before the insets
+  engine::RectUI* rect_ = nullptr;
+  engine::RectUI* parentRect_ = nullptr;  // the rect it fits into; nullptr: the screen
+  engine::Transform* foundFor_ = nullptr;  // the parent the two were found under
+  int ownCount_ = -1, parentCount_ = -1;   // component counts they were found with
+  bool fitted_ = false;
+  Seen seen_;
 };

@@ -365,8 +365,12 @@ void Hero::OnAfterFrame() {
 }
 
 void Hero::OnPhysicsStep() {
-  if (m_HeroState == HERO_STATE::RUN || !m_Collider || !m_Collider->enabled() || !CurrentCell) return;
-  if (!GameManager::instance || GameManager::instance->GameState != GAME_STATE::START) return;
+  // A working knight and one with a target have nothing to look for: the cheap tests come first.
+  if (m_HeroState == HERO_STATE::RUN || m_HeroState == HERO_STATE::WORKING) return;
+  if (!m_Collider || !m_Collider->enabled() || !CurrentCell) return;
+  if (enemy || train || gate || crystal) return;
+  GameManager* game = world().Get<GameManager>();
+  if (!game || game->GameState != GAME_STATE::START) return;
   CheckForWorking();
 }
 
