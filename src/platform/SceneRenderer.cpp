@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Particles.h"
+#include "engine/ShapeGroup.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/AnimationPose.h"
@@ -187,6 +188,21 @@ struct Walker {
   SceneDraw& out;
   double time;
 
+  std::vector<glm::mat4> placed;  // a group's part matrices, reused
+
+  // A group's parts, each as the Shape of a child object at the part's place would be drawn.
+  void Group(const engine::ShapeGroup& group, const glm::mat4& pose, const glm::mat4& world) {
+    group.WorldMatrices(world, placed);
+    for (size_t i = 0; i < group.parts.size(); ++i) {
+      const engine::ShapePart& part = group.parts[i];
+      const int kind = static_cast<int>(part.kind);
+      if (part.color.a <= 0.002f || kind < 0 || kind >= SceneDraw::kKinds) continue;
+      const glm::mat4 model = pose * placed[i] * glm::scale(glm::mat4(1), part.size);
+      auto& list = part.color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
+      list.push_back(Instance(model, part.color));
+    }
+  }
+
   void Visit(engine::GameObject& go, const glm::mat4& pose) {
     if (!go.activeSelf() || go.destroyed()) return;
     glm::mat4 here = pose;
@@ -209,6 +225,10 @@ struct Walker {
     }
     if (canvas) return;  // the interface is drawn in its own pass
     for (int i = 0; i < go.componentCount(); ++i) {
+      if (auto* group = dynamic_cast<engine::ShapeGroup*>(go.component(i))) {
+        if (group->enabled()) Group(*group, here, go.transform().localToWorld());
+        continue;
+      }
       auto* shape = dynamic_cast<engine::Shape*>(go.component(i));
       if (!shape || !shape->enabled() || shape->color.a <= 0.002f) continue;
       const glm::mat4 model = here * go.transform().localToWorld() * glm::scale(glm::mat4(1), shape->size);
@@ -245,7 +265,7 @@ size_t SceneDraw::shapeCount() const {
 
 void CollectScene(engine::World& world, SceneDraw& out) {
   out.Clear();
-  Walker w{out, world.time()};
+  Walker w{out, world.time(), {}};
   const std::vector<engine::GameObject*> roots = world.roots();
   for (engine::GameObject* r : roots) w.Visit(*r, glm::mat4(1));
 }

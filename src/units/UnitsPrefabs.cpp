@@ -11,6 +11,7 @@
 #include "engine/Particles.h"
 #include "engine/Physics.h"
 #include "engine/Shape.h"
+#include "engine/ShapeGroup.h"
 #include "engine/UI.h"
 #include "units/CircleProgress.h"
 #include "units/Crystal.h"
@@ -35,8 +36,18 @@ void AddShape(GameObject* go, ShapeKind kind, glm::vec3 size, glm::vec4 color) {
   go->AddComponent<engine::Shape>(kind, size, color);
 }
 
+// Grows the parts of a group about its object's origin, as Grow grows child objects.
+void GrowParts(GameObject* go, float k) {
+  if (auto* group = go->GetComponent<engine::ShapeGroup>())
+    for (engine::ShapePart& p : group->parts) {
+      p.position *= k;
+      p.size *= k;
+    }
+}
+
 // Grows a built model about its origin: every part's place and size (turns are kept).
 void Grow(GameObject* root, float k) {
+  GrowParts(root, k);
   engine::Transform& t = root->transform();
   for (int i = 0; i < t.childCount(); ++i) {
     engine::Transform* c = t.child(i);
@@ -49,6 +60,9 @@ void Grow(GameObject* root, float k) {
 // A contact shadow lying on the board under a unit.
 void Shadow(World& w, GameObject* parent, float width, float depth) {
   AddShape(Child(w, parent, "Shadow", {0, 0.075f, 0}), ShapeKind::Blob, {width, 0.01f, depth}, {0.02f, 0.05f, 0.02f, 0.42f});
+}
+void ShadowPart(engine::ShapeGroup* group, float width, float depth) {
+  group->Add("Shadow", ShapeKind::Blob, {0, 0.075f, 0}, {width, 0.01f, depth}, {0.02f, 0.05f, 0.02f, 0.42f});
 }
 
 // A knight's look for one power: the armour's colour, the trim, and what the tier adds (a shield
@@ -73,39 +87,43 @@ GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
   GameObject* visual = Child(w, root, "Visual_" + std::to_string(power));
   visual->AddComponent<engine::Animator>();
   // The visual node itself stays at the knight's origin (its pose is reset every frame);
-  // the shapes sit on children above the ground. The knight faces +z (toward the targets).
+  // the shapes sit above the ground. The knight faces +z (toward the targets). Nothing in it moves
+  // apart from the whole: one group of parts, the blade and the shield's face hung from their grips.
   const float h = look.height;
   const float wd = 0.36f + 0.03f * static_cast<float>(power);
-  AddShape(Child(w, visual, "LegL", {-wd * 0.22f, h * 0.12f, 0}), ShapeKind::Capsule, {wd * 0.30f, h * 0.26f, wd * 0.30f}, kDarkLeg);
-  AddShape(Child(w, visual, "LegR", {wd * 0.22f, h * 0.12f, 0}), ShapeKind::Capsule, {wd * 0.30f, h * 0.26f, wd * 0.30f}, kDarkLeg);
-  AddShape(Child(w, visual, "Body", {0, h * 0.40f, 0}), ShapeKind::Capsule, {wd, h * 0.46f, wd * 0.85f}, look.armour);
-  AddShape(Child(w, visual, "Belt", {0, h * 0.30f, 0}), ShapeKind::Cylinder, {wd * 1.02f, h * 0.05f, wd * 0.88f}, look.trim);
-  AddShape(Child(w, visual, "Head", {0, h * 0.74f, 0}), ShapeKind::Sphere, glm::vec3(wd * 0.72f), kSkin);
+  auto* body = visual->AddComponent<engine::ShapeGroup>();
+  body->Add("LegL", ShapeKind::Capsule, {-wd * 0.22f, h * 0.12f, 0}, {wd * 0.30f, h * 0.26f, wd * 0.30f}, kDarkLeg);
+  body->Add("LegR", ShapeKind::Capsule, {wd * 0.22f, h * 0.12f, 0}, {wd * 0.30f, h * 0.26f, wd * 0.30f}, kDarkLeg);
+  body->Add("Body", ShapeKind::Capsule, {0, h * 0.40f, 0}, {wd, h * 0.46f, wd * 0.85f}, look.armour);
+  body->Add("Belt", ShapeKind::Cylinder, {0, h * 0.30f, 0}, {wd * 1.02f, h * 0.05f, wd * 0.88f}, look.trim);
+  body->Add("Head", ShapeKind::Sphere, {0, h * 0.74f, 0}, glm::vec3(wd * 0.72f), kSkin);
   const glm::vec4 helmet = power >= 5 ? look.armour : kSteel;
-  AddShape(Child(w, visual, "Helmet", {0, h * 0.80f, -0.01f}), ShapeKind::Sphere, {wd * 0.80f, wd * 0.58f, wd * 0.80f}, helmet);
+  body->Add("Helmet", ShapeKind::Sphere, {0, h * 0.80f, -0.01f}, {wd * 0.80f, wd * 0.58f, wd * 0.80f}, helmet);
   if (power >= 4) {
-    AddShape(Child(w, visual, "Crest", {0, h * 0.80f + wd * 0.34f, -0.02f}), ShapeKind::Wedge, {0.06f, 0.16f, wd * 0.70f}, look.trim);
+    body->Add("Crest", ShapeKind::Wedge, {0, h * 0.80f + wd * 0.34f, -0.02f}, {0.06f, 0.16f, wd * 0.70f}, look.trim);
   } else {
-    AddShape(Child(w, visual, "Plume", {0, h * 0.80f + wd * 0.34f, 0}), ShapeKind::Cone, {0.10f, 0.18f, 0.10f}, look.trim);
+    body->Add("Plume", ShapeKind::Cone, {0, h * 0.80f + wd * 0.34f, 0}, {0.10f, 0.18f, 0.10f}, look.trim);
   }
   // sword in the right hand, held forward
-  GameObject* sword = Child(w, visual, "Sword", {wd * 0.62f, h * 0.42f, wd * 0.25f});
-  sword->transform().setLocalRotation(engine::Euler({35, 0, 0}));
-  AddShape(Child(w, sword, "Blade", {0, 0.20f + 0.02f * power, 0}), ShapeKind::Box, {0.06f, 0.36f + 0.04f * power, 0.02f}, kSteel);
-  AddShape(Child(w, sword, "Guard", {0, 0.02f, 0}), ShapeKind::Box, {0.18f, 0.04f, 0.05f}, look.trim);
+  const int sword = body->AddPivot("Sword", {wd * 0.62f, h * 0.42f, wd * 0.25f}, engine::Euler({35, 0, 0}));
+  body->Add("Blade", ShapeKind::Box, {0, 0.20f + 0.02f * power, 0}, {0.06f, 0.36f + 0.04f * power, 0.02f}, kSteel)
+      .under(sword);
+  body->Add("Guard", ShapeKind::Box, {0, 0.02f, 0}, {0.18f, 0.04f, 0.05f}, look.trim).under(sword);
   if (power >= 2) {
-    GameObject* shield = Child(w, visual, "Shield", {-wd * 0.62f, h * 0.42f, wd * 0.12f});
-    shield->transform().setLocalRotation(engine::Euler({0, -20, 0}));
-    AddShape(shield, ShapeKind::Cylinder, {0.34f + 0.02f * power, 0.05f, 0.40f + 0.02f * power}, look.trim);
-    shield->transform().setLocalRotation(engine::Euler({90, -20, 0}));
-    AddShape(Child(w, shield, "Face", {0, 0.02f, 0}), ShapeKind::Cylinder, {0.26f + 0.02f * power, 0.04f, 0.30f + 0.02f * power}, look.armour);
+    const int shield = static_cast<int>(body->parts.size());
+    body->Add("Shield", ShapeKind::Cylinder, {-wd * 0.62f, h * 0.42f, wd * 0.12f},
+              {0.34f + 0.02f * power, 0.05f, 0.40f + 0.02f * power}, look.trim)
+        .turned(engine::Euler({90, -20, 0}));
+    body->Add("Face", ShapeKind::Cylinder, {0, 0.02f, 0}, {0.26f + 0.02f * power, 0.04f, 0.30f + 0.02f * power},
+              look.armour)
+        .under(shield);
   }
   if (power >= 3) {
-    GameObject* cape = Child(w, visual, "Cape", {0, h * 0.40f, -wd * 0.46f});
-    cape->transform().setLocalRotation(engine::Euler({-8, 0, 0}));
-    AddShape(cape, ShapeKind::Box, {wd * 0.62f, h * 0.46f, 0.04f}, look.armour * glm::vec4(0.8f, 0.8f, 0.8f, 1));
+    body->Add("Cape", ShapeKind::Box, {0, h * 0.40f, -wd * 0.46f}, {wd * 0.62f, h * 0.46f, 0.04f},
+              look.armour * glm::vec4(0.8f, 0.8f, 0.8f, 1))
+        .turned(engine::Euler({-8, 0, 0}));
   }
-  Shadow(w, visual, 0.70f + 0.04f * power, 0.60f + 0.04f * power);
+  ShadowPart(body, 0.70f + 0.04f * power, 0.60f + 0.04f * power);
   Grow(visual, kKnightScale);  // a knight stands tall on its cell: it reads from far off
   visual->SetActive(power == 1);
   return visual;
@@ -116,7 +134,8 @@ void Eyes(World& w, GameObject* parent, glm::vec3 size, float y) {
   for (float side : {-1.0f, 1.0f}) {
     GameObject* eye = Child(w, parent, side < 0 ? "EyeL" : "EyeR", {side * size.x * 0.2f, y, -size.z * 0.42f});
     AddShape(eye, ShapeKind::Sphere, glm::vec3(size.x * 0.24f), kEyeWhite);
-    AddShape(Child(w, eye, "Pupil", {0, 0, -size.x * 0.09f}), ShapeKind::Sphere, glm::vec3(size.x * 0.12f), kPupil);
+    eye->AddComponent<engine::ShapeGroup>()->Add("Pupil", ShapeKind::Sphere, {0, 0, -size.x * 0.09f},
+                                                glm::vec3(size.x * 0.12f), kPupil);
   }
 }
 
@@ -124,13 +143,16 @@ GameObject* BuildAnimatedBody(World& w, const std::string& name, ShapeKind kind,
                               glm::vec4 accent) {
   GameObject* root = w.CreateObject(name);
   root->AddComponent<engine::Animator>();
-  AddShape(Child(w, root, "Body", {0, size.y * 0.5f, 0}), kind, size, color);
-  AddShape(Child(w, root, "Belly", {0, size.y * 0.38f, -size.z * 0.22f}), ShapeKind::Sphere,
-           {size.x * 0.6f, size.y * 0.5f, size.z * 0.6f}, glm::mix(color, glm::vec4(1), 0.35f));
+  // body, belly, horns and shadow move only with the whole creature: one group; the eyes (each a
+  // white with its pupil) stay objects
+  auto* body = root->AddComponent<engine::ShapeGroup>();
+  body->Add("Body", kind, {0, size.y * 0.5f, 0}, size, color);
+  body->Add("Belly", ShapeKind::Sphere, {0, size.y * 0.38f, -size.z * 0.22f}, {size.x * 0.6f, size.y * 0.5f, size.z * 0.6f},
+            glm::mix(color, glm::vec4(1), 0.35f));
   Eyes(w, root, size, size.y * 0.70f);
-  AddShape(Child(w, root, "HornL", {-size.x * 0.25f, size.y * 1.0f, 0}), ShapeKind::Cone, {0.1f, 0.2f, 0.1f}, accent);
-  AddShape(Child(w, root, "HornR", {size.x * 0.25f, size.y * 1.0f, 0}), ShapeKind::Cone, {0.1f, 0.2f, 0.1f}, accent);
-  Shadow(w, root, size.x * 1.3f, size.z * 1.3f);
+  body->Add("HornL", ShapeKind::Cone, {-size.x * 0.25f, size.y * 1.0f, 0}, {0.1f, 0.2f, 0.1f}, accent);
+  body->Add("HornR", ShapeKind::Cone, {size.x * 0.25f, size.y * 1.0f, 0}, {0.1f, 0.2f, 0.1f}, accent);
+  ShadowPart(body, size.x * 1.3f, size.z * 1.3f);
   return root;
 }
 
@@ -232,16 +254,17 @@ engine::PrefabRef MakeEnemyPrefab() {
     auto* enemy = root->AddComponent<Enemy>();
     GameObject* egg = Child(w, root, "Egg", {0, 0.4f, 0});
     AddShape(egg, ShapeKind::Sphere, {0.6f, 0.8f, 0.6f}, {0.97f, 0.93f, 0.82f, 1});
-    // markings: a zig-zag band of spots and a few freckles
+    // markings: a zig-zag band of spots and a few freckles, painted on the shell (one group)
     const glm::vec4 mark{0.55f, 0.38f, 0.75f, 1};
+    auto* marks = egg->AddComponent<engine::ShapeGroup>();
+    static constexpr const char* kSpots[] = {"Spot0", "Spot1", "Spot2", "Spot3"};
     for (int k = 0; k < 4; ++k) {
       const float a = 6.2831853f * k / 4.0f + 0.4f;
       const float y = (k % 2 ? 0.06f : -0.04f);
-      AddShape(Child(w, egg, "Spot" + std::to_string(k), {0.28f * std::sin(a), y, 0.28f * std::cos(a)}),
-               ShapeKind::Sphere, {0.13f, 0.11f, 0.13f}, mark);
+      marks->Add(kSpots[k], ShapeKind::Sphere, {0.28f * std::sin(a), y, 0.28f * std::cos(a)}, {0.13f, 0.11f, 0.13f}, mark);
     }
-    AddShape(Child(w, egg, "Freckle0", {0.10f, 0.26f, 0.17f}), ShapeKind::Sphere, glm::vec3(0.07f), mark);
-    Shadow(w, root, 0.75f, 0.75f);
+    marks->Add("Freckle0", ShapeKind::Sphere, {0.10f, 0.26f, 0.17f}, glm::vec3(0.07f), mark);
+    ShadowPart(root->AddComponent<engine::ShapeGroup>(), 0.75f, 0.75f);
     egg->AddComponent<engine::Animator>();
     egg->AddComponent<Egg_anim>();
     GameObject* placeholder = Child(w, root, "Monster");
@@ -274,14 +297,14 @@ engine::PrefabRef MakeCrystalPrefab() {
     auto* crystal = root->AddComponent<Crystal>();
     GameObject* visual = Child(w, root, "Visual", {0, 0.45f, 0});
     AddShape(visual, ShapeKind::Gem, {0.50f, 0.90f, 0.50f}, {0.35f, 0.82f, 0.98f, 1});
-    GameObject* left = Child(w, visual, "ShardL", {-0.26f, -0.18f, 0.06f});
-    left->transform().setLocalRotation(engine::Euler({0, 20, 24}));
-    AddShape(left, ShapeKind::Gem, {0.26f, 0.48f, 0.26f}, {0.55f, 0.92f, 1.0f, 1});
-    GameObject* right = Child(w, visual, "ShardR", {0.24f, -0.22f, -0.08f});
-    right->transform().setLocalRotation(engine::Euler({0, -10, -28}));
-    AddShape(right, ShapeKind::Gem, {0.22f, 0.40f, 0.22f}, {0.30f, 0.70f, 0.95f, 1});
-    AddShape(Child(w, root, "Rock", {0, 0.06f, 0}), ShapeKind::Sphere, {0.7f, 0.16f, 0.6f}, {0.50f, 0.48f, 0.50f, 1});
-    Shadow(w, root, 0.85f, 0.8f);
+    auto* shards = visual->AddComponent<engine::ShapeGroup>();
+    shards->Add("ShardL", ShapeKind::Gem, {-0.26f, -0.18f, 0.06f}, {0.26f, 0.48f, 0.26f}, {0.55f, 0.92f, 1.0f, 1})
+        .turned(engine::Euler({0, 20, 24}));
+    shards->Add("ShardR", ShapeKind::Gem, {0.24f, -0.22f, -0.08f}, {0.22f, 0.40f, 0.22f}, {0.30f, 0.70f, 0.95f, 1})
+        .turned(engine::Euler({0, -10, -28}));
+    auto* base = root->AddComponent<engine::ShapeGroup>();
+    base->Add("Rock", ShapeKind::Sphere, {0, 0.06f, 0}, {0.7f, 0.16f, 0.6f}, {0.50f, 0.48f, 0.50f, 1});
+    ShadowPart(base, 0.85f, 0.8f);
     GameObject* anchor = Child(w, root, "PowerIndcatorPos", {0, 1.3f, 0});
     crystal->PowerIndcatorPos = &anchor->transform();
     crystal->HelthIndicatorPos = &anchor->transform();

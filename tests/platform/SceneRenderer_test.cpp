@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Particles.h"
+#include "engine/ShapeGroup.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -69,6 +72,68 @@ TEST(CollectScene, AWorkingKnightHopsWhileAnIdleOneStaysOnTheGround) {
   EXPECT_LT(idleHigh, 1e-4f);
   EXPECT_GT(workHigh, 0.05f);
   EXPECT_GE(workLow, -1e-4f);  // never sinks into the board
+}
+
+// A group's parts draw exactly (bit for bit, in the same order within each kind's list) as child
+// objects with the same places, turns and shapes: both sets hang under one moved, turned, grown and
+// hopping (animator-posed) object, the group's first; opaque and see-through parts, a hidden one,
+// and a part hung from a turned pivot as a grandchild hangs from its child.
+TEST(CollectScene, AGroupsPartsDrawAsChildObjectsWould) {
+  struct Part {
+    const char* name;
+    ShapeKind kind;
+    glm::vec3 at, turn, size;
+    glm::vec4 color;
+  };
+  const Part parts[] = {
+      {"LegL", ShapeKind::Capsule, {-0.1f, 0.12f, 0}, {0, 0, 0}, {0.1f, 0.3f, 0.1f}, {0.2f, 0.2f, 0.3f, 1}},
+      {"Body", ShapeKind::Capsule, {0, 0.4f, 0.01f}, {0, 20, 0}, {0.4f, 0.5f, 0.33f}, {0.6f, 0.6f, 0.7f, 1}},
+      {"Shard", ShapeKind::Gem, {0.23f, -0.21f, 0.07f}, {13, -10, -28}, {0.2f, 0.4f, 0.2f}, {0.3f, 0.7f, 0.9f, 1}},
+      {"Ghost", ShapeKind::Sphere, {0, 0.8f, 0}, {0, 0, 0}, {0.3f, 0.3f, 0.3f}, {1, 1, 1, 0.001f}},
+      {"Shadow", ShapeKind::Blob, {0, 0.075f, 0}, {0, 0, 0}, {0.8f, 0.01f, 0.7f}, {0.02f, 0.05f, 0.02f, 0.42f}},
+      {"Glass", ShapeKind::Sphere, {0.05f, 0.9f, -0.2f}, {45, 0, 10}, {0.2f, 0.2f, 0.2f}, {0.5f, 0.8f, 1, 0.5f}},
+  };
+  engine::World world;
+  engine::GameObject* root = world.CreateObject("Knight");
+  root->transform().setPosition({3.1f, 0.2f, -1.7f});
+  root->transform().setRotation(engine::Euler({0, 33, 0}));
+  root->transform().setLocalScale(glm::vec3(1.3f));
+  engine::GameObject* visual = world.CreateObject("Visual", &root->transform());
+  visual->transform().setLocalPosition({0.02f, 0.1f, 0});
+  visual->AddComponent<engine::Animator>()->SetInteger("State", 1);
+  auto* group = visual->AddComponent<engine::ShapeGroup>();
+  for (const Part& p : parts) {
+    group->Add(p.name, p.kind, p.at, p.size, p.color).turned(engine::Euler(p.turn));
+    engine::GameObject* child = world.CreateObject(p.name, &visual->transform());
+    child->transform().setLocalPosition(p.at);
+    child->transform().setLocalRotation(engine::Euler(p.turn));
+    AddShape(child, p.kind, p.size, p.color);
+  }
+  // a sword: a grip turned in the hand, its blade hanging from it
+  const int grip = group->AddPivot("Sword", {0.3f, 0.4f, 0.1f}, engine::Euler({35, 0, 0}));
+  group->Add("Blade", ShapeKind::Box, {0, 0.22f, 0}, {0.06f, 0.4f, 0.02f}, {0.8f, 0.8f, 0.9f, 1}).under(grip);
+  engine::GameObject* sword = world.CreateObject("Sword", &visual->transform());
+  sword->transform().setLocalPosition({0.3f, 0.4f, 0.1f});
+  sword->transform().setLocalRotation(engine::Euler({35, 0, 0}));
+  engine::GameObject* blade = world.CreateObject("Blade", &sword->transform());
+  blade->transform().setLocalPosition({0, 0.22f, 0});
+  AddShape(blade, ShapeKind::Box, {0.06f, 0.4f, 0.02f}, {0.8f, 0.8f, 0.9f, 1});
+  ASSERT_NE(group->Find("Shard"), nullptr);
+  EXPECT_EQ(group->Find("Shard")->kind, ShapeKind::Gem);
+  platform::SceneDraw draw;
+  for (int f = 0; f < 20; ++f) {
+    world.Step(1.0f / 60);
+    platform::CollectScene(world, draw);
+    EXPECT_EQ(draw.shapeCount(), 12u) << "the hidden part, the hidden child and the grips are left out";
+    for (int k = 0; k < platform::SceneDraw::kKinds; ++k)
+      for (const auto* list : {&draw.opaque[k], &draw.blended[k]}) {
+        ASSERT_EQ(list->size() % 2, 0u) << "kind " << k;
+        const size_t half = list->size() / 2;
+        for (size_t i = 0; i < half; ++i)
+          EXPECT_EQ(std::memcmp(&(*list)[i], &(*list)[half + i], sizeof(platform::ShapeInstance)), 0)
+              << "kind " << k << " part " << i << " frame " << f;
+      }
+  }
 }
 
 TEST(CollectScene, ParticlesWhilePlayingAndCanvasesApartFromTheWorld) {

@@ -14,6 +14,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Shape.h"
+#include "engine/ShapeGroup.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/PngFile.h"
@@ -109,17 +110,34 @@ class Screenshot : public ::testing::Test {
   // No other shape's screen bounds, nearer to the camera, reach over the point (a monster, a mill).
   static bool Unblocked(engine::World& w, engine::Camera& cam, glm::vec2 p, engine::GameObject& target) {
     const float depth = cam.WorldToScreenPoint(target.transform().position()).z;
-    for (engine::Shape* s : w.FindObjectsOfType<engine::Shape>()) {
-      engine::GameObject& go = s->gameObject();
-      if (!s->isActiveAndEnabled() || &go == &target || go.name() == "Ground" || go.name().rfind("BoardRim", 0) == 0) continue;
-      if (s->kind == engine::ShapeKind::Blob) continue;  // a shadow on the board hides nothing
+    // every drawn primitive: the Shapes and the parts of the shape groups
+    struct Drawn {
+      engine::GameObject* go;
+      glm::mat4 m;
+      glm::vec3 size;
+      engine::ShapeKind kind;
+    };
+    std::vector<Drawn> drawn;
+    for (engine::Shape* s : w.FindObjectsOfType<engine::Shape>())
+      if (s->isActiveAndEnabled())
+        drawn.push_back({&s->gameObject(), s->transform().localToWorld(), s->size, s->kind});
+    std::vector<glm::mat4> placed;
+    for (engine::ShapeGroup* g : w.FindObjectsOfType<engine::ShapeGroup>())
+      if (g->isActiveAndEnabled()) {
+        g->WorldMatrices(g->transform().localToWorld(), placed);
+        for (size_t i = 0; i < g->parts.size(); ++i)
+          if (g->parts[i].color.a > 0) drawn.push_back({&g->gameObject(), placed[i], g->parts[i].size, g->parts[i].kind});
+      }
+    for (const Drawn& d : drawn) {
+      engine::GameObject& go = *d.go;
+      if (&go == &target || go.name() == "Ground" || go.name().rfind("BoardRim", 0) == 0) continue;
+      if (d.kind == engine::ShapeKind::Blob) continue;  // a shadow on the board hides nothing
       if (go.transform().parent() && &go.transform().parent()->gameObject() == &target) continue;
-      const glm::mat4 m = go.transform().localToWorld();
       glm::vec2 lo{1e9f}, hi{-1e9f};
       float nearest = 1e9f;
       for (int k = 0; k < 8; ++k) {
         const glm::vec3 corner((k & 1) - 0.5f, ((k >> 1) & 1) - 0.5f, ((k >> 2) & 1) - 0.5f);
-        const glm::vec3 sp = cam.WorldToScreenPoint(glm::vec3(m * glm::vec4(corner * s->size, 1)));
+        const glm::vec3 sp = cam.WorldToScreenPoint(glm::vec3(d.m * glm::vec4(corner * d.size, 1)));
         lo = glm::min(lo, glm::vec2(sp));
         hi = glm::max(hi, glm::vec2(sp));
         nearest = std::min(nearest, sp.z);
@@ -275,18 +293,21 @@ TEST_F(Screenshot, KnightsPlantedInTheStoreStandOnTheirCells) {
   int seen = 0;
   for (Hero* h : w.FindObjectsOfType<Hero>()) {
     // the armour and the belt's trim, in the colours of its power
-    engine::Transform* head = nullptr;
-    engine::Transform* belt = nullptr;
+    const engine::ShapePart* head = nullptr;
+    const engine::ShapePart* belt = nullptr;
+    engine::GameObject* visual = nullptr;
     for (engine::GameObject* v : h->m_PlayersVisuals)
-      if (v->activeSelf()) {
-        head = v->transform().Find("Body");
-        belt = v->transform().Find("Belt");
-      }
+      if (v->activeSelf())
+        if (auto* parts = v->GetComponent<engine::ShapeGroup>()) {
+          visual = v;
+          head = parts->Find("Body");
+          belt = parts->Find("Belt");
+        }
     ASSERT_NE(head, nullptr);
     ASSERT_NE(belt, nullptr);
-    const glm::vec3 colour(head->gameObject().GetComponent<engine::Shape>()->color);
-    const glm::vec3 trim(belt->gameObject().GetComponent<engine::Shape>()->color);
-    const glm::vec2 p(cam->WorldToScreenPoint(head->position()));
+    const glm::vec3 colour(head->color);
+    const glm::vec3 trim(belt->color);
+    const glm::vec2 p(cam->WorldToScreenPoint(glm::vec3(visual->transform().localToWorld() * head->localMatrix()[3])));
     if (!Clear(covered, p, 3)) continue;  // its power badge is drawn over it
     // The knight bobs and turns while it works, and its head, shield and cape hide parts of the armour:
     // look in a small square around the projected centre (a warm sun and a blue sky shift the hues a
