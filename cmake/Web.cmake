@@ -56,6 +56,11 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
 # Routines hand control straight to each other (symmetric transfer), which needs tail calls;
 # the game's errors (a refused level) are exceptions.
 add_compile_options(-mtail-call -fexceptions -Wno-deprecated-experimental-coroutine)
+# Only those: emcc's wasm backend hands a value passed by copy (a glm::vec3, a colour) to a
+# tail call as a pointer into the caller's stack frame, which it has already released, so the callee's
+# own frame overwrites the argument (a dropped knight measured from a wrong point). The routines' hand-overs
+# stay tail calls (they are required ones); no call the optimiser chose becomes one.
+add_compile_options(-fno-optimize-sibling-calls)
 add_link_options(-mtail-call -fexceptions)
 
 # The page's program (cellkeep.js + .wasm + .data) and the driver for node (drive.js).

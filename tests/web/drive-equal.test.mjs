@@ -49,3 +49,25 @@ test('the wasm driver answers as the native one', () => {
   for (let i = 0; i < la.length; ++i) assert.equal(lb[i], la[i], `answer ${i + 1} differs`);
   assert.ok(la.filter((l) => l.includes('"ok":true')).length > 25, 'the script ran');
 });
+
+// The long recorded session (tests/app/recorded) through the wasm driver: every answer as the
+// native game gave it. Its drops and merges are what showed the wasm build measuring a dropped
+// knight from a wrong point.
+test('the wasm driver gives the recorded session its recorded answers', () => {
+  const dir = path.join(root, 'tests/app/recorded');
+  const lines = (file) => fs.readFileSync(path.join(dir, file), 'utf8').split('\n').filter((l) => l.trim());
+  const script = lines('drive-script.jsonl');
+  const want = lines('drive-answers.jsonl');
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'cellkeep-recorded-'));
+  try {
+    const r = spawnSync(process.execPath, [wasm, 'drive', '--data-dir', data],
+      { input: script.join('\n') + '\n', encoding: 'utf8', maxBuffer: 64 << 20 });
+    assert.equal(r.status, 0, r.stderr);
+    const got = r.stdout.split('\n').filter((l) => l.trim());
+    assert.equal(got.length, want.length);
+    for (let i = 0; i < want.length; ++i)
+      assert.deepStrictEqual(JSON.parse(got[i]), JSON.parse(want[i]), `line ${i + 1}: ${script[i]}`);
+  } finally {
+    fs.rmSync(data, { recursive: true, force: true });
+  }
+});
