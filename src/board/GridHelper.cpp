@@ -1,7 +1,6 @@
 #include "board/GridHelper.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "board/Cell.h"
@@ -10,6 +9,7 @@
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/NearestOf.h"
 #include "engine/Physics.h"
 #include "engine/Prefs.h"
 #include "board/BoardUnits.h"
@@ -65,31 +65,12 @@ void GridHelper::RemoveFromAvilableCell(Cell* i_Cell, Hero* i_Hero) {
 void GridHelper::ChangeCellItem(Cell* iCell, CELL_ITEM i_Item) { m_Cells[iCell->Index]->SetItem(i_Item); }
 
 Cell* GridHelper::FindNearestCell(glm::vec3 i_Position, bool iFree) const {
-  float best = std::numeric_limits<float>::max();
-  Cell* found = nullptr;
-  for (Cell* c : m_Cells) {
-    if (iFree && c->CellFile.GridType != CELL_GRID_TYPE::ACTIVE) continue;
-    float d = glm::distance(i_Position, c->Position);
-    if (d < best) {
-      best = d;
-      found = c;
-    }
-  }
-  return found;
+  return engine::NearestOf(m_Cells, i_Position,
+                           [iFree](Cell* c) { return !iFree || c->CellFile.GridType == CELL_GRID_TYPE::ACTIVE; });
 }
 
 Cell* GridHelper::FindNearestCell(glm::vec3 i_Position, CELL_ITEM i_CELL_ITEM) const {
-  float best = std::numeric_limits<float>::max();
-  Cell* found = nullptr;
-  for (Cell* c : m_Cells) {
-    if (c->CellFile.GridItem != i_CELL_ITEM) continue;
-    float d = glm::distance(i_Position, c->Position);
-    if (d < best) {
-      best = d;
-      found = c;
-    }
-  }
-  return found;
+  return engine::NearestOf(m_Cells, i_Position, [i_CELL_ITEM](Cell* c) { return c->CellFile.GridItem == i_CELL_ITEM; });
 }
 
 glm::vec3 GridHelper::FindNearestCellPosition(glm::vec3 i_Position, CELL_ITEM i_CELL_ITEM) const {
@@ -100,17 +81,7 @@ glm::vec3 GridHelper::FindNearestCellPosition(glm::vec3 i_Position, CELL_ITEM i_
 Cell* GridHelper::FindNearestEmemyFromPos(glm::vec3 i_pos) const {
   Cell* nearest = FindNearestCell(i_pos, false);
   if (!nearest) return nullptr;
-  float best = std::numeric_limits<float>::infinity();
-  Cell* found = nullptr;
-  for (Cell* n : nearest->Neighbers) {
-    if (n->CellFile.GridItem == CELL_ITEM::NONE) continue;
-    float d = glm::distance(i_pos, n->Position);
-    if (d < best) {
-      best = d;
-      found = n;
-    }
-  }
-  return found;
+  return engine::NearestOf(nearest->Neighbers, i_pos, [](Cell* n) { return n->CellFile.GridItem != CELL_ITEM::NONE; });
 }
 
 std::vector<Cell*> GridHelper::GetNeighbersStones(Cell* iCell) const {

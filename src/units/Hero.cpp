@@ -1,7 +1,6 @@
 #include "units/Hero.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "board/Cell.h"
 #include "board/GameManager.h"
@@ -10,6 +9,7 @@
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/NearestOf.h"
 #include "engine/Physics.h"
 #include "engine/UI.h"
 #include "board/GameSignals.h"
@@ -216,17 +216,9 @@ Cell* Hero::FindNearestFreeCell(glm::vec3 point) {
   GridHelper* grid = GridHelper::instance;
   if (!grid) return nullptr;
   // A free cell that a bought knight has reserved on its way in is not free for this one.
-  Cell* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (Cell* c : grid->m_Cells) {
-    if (!c || c->CellFile.GridType != CELL_GRID_TYPE::ACTIVE || c->CellFile.GridItem == CELL_ITEM::PLAYER)
-      continue;
-    const float d = glm::distance(point, c->Position);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = c;
-    }
-  }
+  Cell* best = engine::NearestOf(grid->m_Cells, point, [](Cell* c) {
+    return c && c->CellFile.GridType == CELL_GRID_TYPE::ACTIVE && c->CellFile.GridItem != CELL_ITEM::PLAYER;
+  });
   return best ? best : grid->FindNearestCell(point, true);
 }
 
@@ -380,17 +372,9 @@ void Hero::OnPhysicsStep() {
 void Hero::CheckForWorking() {
   if (!CurrentCell) return;
   if (m_HeroState == HERO_STATE::WORKING || enemy || train || gate || crystal) return;
-  Cell* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (Cell* c : CurrentCell->Neighbers) {
-    if (!c || c->CellFile.GridType != CELL_GRID_TYPE::OCCUPIED || c->CellFile.GridItem == CELL_ITEM::PLAYER)
-      continue;
-    const float d = glm::distance(c->Position, m_LastUpPos);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = c;
-    }
-  }
+  Cell* best = engine::NearestOf(CurrentCell->Neighbers, m_LastUpPos, [](Cell* c) {
+    return c && c->CellFile.GridType == CELL_GRID_TYPE::OCCUPIED && c->CellFile.GridItem != CELL_ITEM::PLAYER;
+  });
   if (best) CheckForWorking(best);
 }
 
@@ -434,18 +418,10 @@ void Hero::WorkOnMill() {
   std::vector<MillTarget*> mills = world().FindObjectsOfType<MillTarget>();
   if (mills.empty()) return;
   const glm::vec3 here = transform().position();
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (MillTarget* t : mills) {
-    if (t->TrainState == COMPLETED) {
-      SetHeroState(HERO_STATE::IDLE);
-      break;
-    }
-    const float d = glm::distance(t->transform().position(), here);
-    if (d < bestDistance) {
-      bestDistance = d;
-      train = t;
-    }
-  }
+  auto completed = std::find_if(mills.begin(), mills.end(), [](MillTarget* t) { return t->TrainState == COMPLETED; });
+  if (completed != mills.end()) SetHeroState(HERO_STATE::IDLE);
+  const std::vector<MillTarget*> before(mills.begin(), completed);
+  if (MillTarget* nearest = engine::NearestOf(before, here, [](MillTarget*) { return true; })) train = nearest;
   MillTarget* t = train.get();
   if (!t) return;
   t->AddHero(this);
@@ -455,18 +431,8 @@ void Hero::WorkOnMill() {
 }
 
 void Hero::WorkOnGate() {
-  std::vector<Monster*> gates = world().FindObjectsOfType<Monster>();
-  if (gates.empty()) return;
-  const glm::vec3 here = transform().position();
-  Monster* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (Monster* m : gates) {
-    const float d = glm::distance(m->transform().position(), here);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = m;
-    }
-  }
+  Monster* best = engine::NearestOf(world().FindObjectsOfType<Monster>(), transform().position(),
+                                    [](Monster*) { return true; });
   if (!best) return;
   gate = best;
   best->AddHero(this);
