@@ -30,4 +30,8 @@ void Component::WakeAfterFrame() {
   if (go_) go_->world().Wake(*this, 1);
 }
 
+void Component::WakeFrame() {
+  if (go_ && (demandHooks_ & 1)) go_->world().Wake(*this, 0);
+}
+
 }  // namespace engine

@@ -91,6 +91,9 @@ class Component {
   // For components whose OnAfterFrame is on demand (AfterFrameOnDemand): this frame's
   // after-frame phase calls it when its place is still to come, else the next frame's.
   void WakeAfterFrame();
+  // For components whose OnFrame is on demand (FrameOnDemand): the same for the frame phase.
+  // Does nothing for a component whose OnFrame runs every frame.
+  void WakeFrame();
 
   const std::shared_ptr<ObjectLife>& life() const { return life_; }
 
@@ -99,6 +102,9 @@ class Component {
   void RunEvery(float seconds) { intervalSeconds_ = seconds; }
   // In the constructor: OnAfterFrame runs only in frames it was woken for (WakeAfterFrame).
   void AfterFrameOnDemand() { demandHooks_ |= 2; }
+  // In the constructor: OnFrame runs only in frames it was woken for (WakeFrame); a component
+  // with work in the next frame too wakes itself again from its OnFrame.
+  void FrameOnDemand() { demandHooks_ |= 1; }
 
  private:
   friend class GameObject;
@@ -116,7 +122,7 @@ class Component {
   // calls only those. Set by GameObject::AddComponent; all set for components made otherwise.
   uint8_t hooks_ = 0xFF;
   bool removing_ = false;   // RemoveComponent queued or being destroyed
-  uint8_t demandHooks_ = 0;  // hooks called only when woken (bit 2: OnAfterFrame)
+  uint8_t demandHooks_ = 0;  // hooks called only when woken (bit 1: OnFrame, bit 2: OnAfterFrame)
   uint8_t woken_ = 0;        // woken for a later pass of those hooks
   float intervalSeconds_ = 0;
   float intervalCounter_ = 0;   // the count while out of its group (not active and enabled)

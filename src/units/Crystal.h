@@ -9,6 +9,7 @@ class Transform;
 
 class Crystal : public IndicatorHandler {
  public:
+  Crystal() { FrameOnDemand(); }  // a frame call only while knights are listed on it
   engine::Transform* PowerIndcatorPos = nullptr;  // world anchor of the ring
 
   void OnStart() override;  // the start hook: the damage mined before a restart

@@ -17,6 +17,7 @@ class Transform;
 
 class Enemy : public IndicatorHandler {
  public:
+  Enemy() { FrameOnDemand(); }  // a frame call only while knights are listed on it
   engine::Transform* PowerIndcatorPos = nullptr;  // world anchor of the ring
   int32_t AfterDieCoins = 0;                      // coins dropped at death (set by the spawner)
 

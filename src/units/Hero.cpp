@@ -53,12 +53,20 @@ bool IsNeighbour(const Cell* of, const Cell* cell) {
 // ---------------------------------------------------------------- state, power, visuals
 
 void Hero::OnCreate() {
-  if (m_Animator) return;
-  for (engine::GameObject* v : m_PlayersVisuals)
-    if (v && v->activeSelf()) {
-      m_Animator = v->GetComponent<engine::Animator>();
-      break;
-    }
+  if (!m_Animator)
+    for (engine::GameObject* v : m_PlayersVisuals)
+      if (v && v->activeSelf()) {
+        m_Animator = v->GetComponent<engine::Animator>();
+        break;
+      }
+  WatchVisual();
+}
+
+void Hero::WatchVisual() {
+  if (!m_Animator) return;
+  engine::Transform& t = m_Animator->transform();
+  if (!t.uiRect()) t.setUiRect(this);
+  WakeAfterFrame();
 }
 
 void Hero::SetHeroState(HERO_STATE state) {
@@ -89,6 +97,7 @@ void Hero::ChangeVisuals() {
   visual->SetActive(true);
   m_Animator = visual->GetComponent<engine::Animator>();
   if (m_Animator) m_Animator->SetInteger("State", state);
+  WatchVisual();
 }
 
 std::string Hero::NameForPower(int32_t power) { return "Player_" + std::to_string(power); }
@@ -158,7 +167,7 @@ void Hero::OnPointerDown() {
     m_Offset = transform().position() - cam->ScreenToWorldPoint({indicatorAt.x, indicatorAt.y, depth});
   }
   transform().setParent(nullptr, true);
-  isFollowIndicator = true;
+  FollowIndicator();
   RemoveOtherStuf();
   world().audio().Play(engine::Sound::PickUp);
 
@@ -346,14 +355,28 @@ void Hero::OnDestroyed() {
 
 // ---------------------------------------------------------------- per frame
 
+void Hero::FollowIndicator() {
+  isFollowIndicator = true;
+  WakeFrame();
+}
+
+void Hero::OnEnabled() {
+  if (isFollowIndicator) WakeFrame();
+}
+
 void Hero::OnFrame() {
-  if (isFollowIndicator) PlaceIndicator();
+  if (!isFollowIndicator) return;
+  PlaceIndicator();
+  WakeFrame();  // and again next frame, until it stops following
 }
 
 void Hero::OnAfterFrame() {
   if (!m_Animator) return;
-  m_Animator->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
-  m_Animator->transform().setLocalPosition(glm::vec3(0));
+  engine::Transform& t = m_Animator->transform();
+  t.setLocalRotation(glm::quat(1, 0, 0, 0));
+  t.setLocalPosition(glm::vec3(0));
+  // A transform wakes its watcher when it goes from clean to dirty: read it, so the next move does.
+  (void)t.worldVersion();
 }
 
 void Hero::OnPhysicsStep() {
@@ -461,7 +484,7 @@ void Hero::MoveToPosition(glm::vec3 position, int index) {
 void Hero::RunToPosition(glm::vec3 position, int index, float Distance) {
   const glm::quat rotation = transform().rotation();
   if (m_Collider) m_Collider->setEnabled(false);
-  isFollowIndicator = true;
+  FollowIndicator();
   m_Running = true;
   FaceFlat(position);
   m_RunTween = engine::tween::Move(transform(), position, Distance / kRunSpeed).OnComplete([this, rotation, index] {

@@ -27,11 +27,18 @@ class GameObject;
 
 class Hero : public engine::Component {
  public:
+  // A frame call only while the badge follows the knight; the after-frame pose reset only when
+  // something moved the visual (its transform wakes the knight, see WatchVisual).
+  Hero() {
+    FrameOnDemand();
+    AfterFrameOnDemand();
+  }
+
   // ---- state the others read (driver, targets, offline progress) ----
   HERO_STATE HeroState() const { return m_HeroState; }
   Cell* CurrentCell = nullptr;  // the cell it stands on (or last stood on while held)
   int32_t HeroPower = 0;        // 0 until first set, at least 1 afterwards
-  bool isFollowIndicator = false;
+  bool isFollowIndicator = false;  // set it with FollowIndicator(), which wakes the frame call
   engine::Ref<Enemy> enemy;     // at most one target reference is set at a time
   engine::Ref<Crystal> crystal;
   engine::Ref<Monster> gate;
@@ -53,6 +60,7 @@ class Hero : public engine::Component {
   // it for restored knights and on arrival of bought ones. (Not the engine's start hook.)
   void StartOnCell();
   void EnableCollider();
+  void FollowIndicator();  // the badge follows the knight on screen every frame from now on
   void PutBackIfHeld();  // the pause / quit put-back, for a scene reload too
   void SwipePlayer(Hero* OtherPlayer);
   void MergeTwoPlayer(Hero* OtherPlayer);
@@ -83,6 +91,7 @@ class Hero : public engine::Component {
 
   // ---- engine entry points ----
   void OnCreate() override;
+  void OnEnabled() override;
   void OnPointerDown() override;
   void OnPointerUp() override;
   void OnPhysicsStep() override;
@@ -101,6 +110,7 @@ class Hero : public engine::Component {
   bool WorkOnCrystal(Cell* cell);
   void PutBackOnOwnCell();    // a held knight returns home and its cell is saved (pause / quit)
   void PlaceIndicator();
+  void WatchVisual();  // the shown visual's transform wakes the after-frame reset when it moves
   Cell* FindNearestFreeCell(glm::vec3 point);
   void FaceFlat(glm::vec3 point);
   engine::Camera* Camera();

@@ -45,6 +45,11 @@ bool IndicatorHandler::HasHero(const Hero* hero) const {
 
 void IndicatorHandler::AddHero(Hero* hero) {
   if (hero && !HasHero(hero)) heros.emplace_back(hero);
+  if (!heros.empty()) WakeFrame();
+}
+
+void IndicatorHandler::OnEnabled() {
+  if (!heros.empty()) WakeFrame();
 }
 
 bool IndicatorHandler::RemoveHero(const Hero* hero) {

@@ -27,6 +27,9 @@ class IndicatorHandler : public engine::Component {
 
   // The start hook (the engine's start step): empty here, subclasses choose their visuals.
   void OnStart() override {}
+  // Targets whose frame call is on demand (eggs, crystals) have one while knights are listed: a
+  // knight added wakes it, its OnFrame wakes it again while the list is not empty.
+  void OnEnabled() override;
   // Applies iHelth points of damage: ring shown, health and ring fill updated, damage taken written
   // into the record's EnemyHelth (not saved: the cell saves itself). Negative values heal.
   virtual void SetHelth(float iHelth);

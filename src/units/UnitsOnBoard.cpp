@@ -27,7 +27,7 @@ void UnitsOnBoard::PutBackIfHeld(Hero& knight) { knight.PutBackIfHeld(); }
 
 void UnitsOnBoard::DragHeld(Hero& knight, glm::vec3 point) {
   knight.transform().setPosition(point);
-  knight.isFollowIndicator = true;
+  knight.FollowIndicator();
 }
 
 void UnitsOnBoard::DropHeld(Hero& knight) { knight.EnableCollider(); }

@@ -618,5 +618,77 @@ TEST(WorldInterval, CallsWhenACountInOnFrameWouldAndPausesWhileInactive) {
   EXPECT_GT(total, 100);
 }
 
+// A component whose OnFrame is on demand, woken whenever it gets work and waking itself while it
+// has more, is called with work in exactly the frames (and at the same place in each frame) as
+// its twin called every frame, whoever hands out the work: a component before it or after it in
+// the frame phase, a physics step, a deactivation and reactivation between.
+struct Busy : Component {
+  Busy(std::vector<std::pair<int, int>>* l, const int* f, int i, bool demand) : log(l), frame(f), id(i) {
+    if (demand) FrameOnDemand();
+  }
+  std::vector<std::pair<int, int>>* log;
+  const int* frame;
+  int id;
+  int work = 0;
+  void Give(int n) {
+    work += n;
+    if (work > 0) WakeFrame();  // nothing for the twin that runs every frame
+  }
+  void OnEnabled() override {
+    if (work > 0) WakeFrame();
+  }
+  void OnFrame() override {
+    if (work == 0) return;
+    --work;
+    log->push_back({*frame, id});
+    WakeFrame();
+  }
+};
+struct Handout : Component {
+  std::vector<std::pair<Busy*, Busy*>>* twins;
+  uint32_t seed;
+  bool inPhysics;
+  Handout(std::vector<std::pair<Busy*, Busy*>>* t, uint32_t s, bool p) : twins(t), seed(s), inPhysics(p) {}
+  void Maybe() {
+    seed = seed * 1664525u + 1013904223u;
+    if ((seed >> 8) % 5 != 0 || twins->empty()) return;
+    auto& [demand, plain] = (*twins)[(seed >> 12) % twins->size()];
+    const int n = 1 + int((seed >> 20) % 3);
+    demand->Give(n);
+    plain->Give(n);
+  }
+  void OnPhysicsStep() override {
+    if (inPhysics) Maybe();
+  }
+  void OnFrame() override {
+    if (!inPhysics) Maybe();
+  }
+};
+
+TEST(WorldOnDemand, AWokenFrameCallRunsInTheFramesAnEveryFrameOneWouldWork) {
+  World w;
+  std::vector<std::pair<int, int>> demandLog, plainLog;
+  std::vector<std::pair<Busy*, Busy*>> twins;
+  std::vector<GameObject*> objs;
+  int frame = 0;
+  w.CreateObject("before")->AddComponent<Handout>(&twins, 3u, false);
+  w.CreateObject("physics")->AddComponent<Handout>(&twins, 5u, true);
+  for (int i = 0; i < 6; ++i) {
+    GameObject* g = w.CreateObject("worker");
+    twins.push_back({g->AddComponent<Busy>(&demandLog, &frame, i, true), g->AddComponent<Busy>(&plainLog, &frame, i, false)});
+    objs.push_back(g);
+  }
+  w.CreateObject("after")->AddComponent<Handout>(&twins, 11u, false);
+  for (frame = 0; frame < 1500; ++frame) {
+    if (frame % 41 == 0) {
+      GameObject* g = objs[size_t(frame / 41) % objs.size()];
+      g->SetActive(!g->activeSelf());
+    }
+    w.Step(frame % 7 ? 1.0f / 60 : 0.045f);
+    ASSERT_EQ(demandLog, plainLog) << "frame " << frame;
+  }
+  EXPECT_GT(plainLog.size(), 500u);
+}
+
 }  // namespace
 }  // namespace engine
