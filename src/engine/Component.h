@@ -121,6 +121,10 @@ class Component {
   // Which of the per-frame hooks the concrete class overrides (bits of World::Hook); the loop
   // calls only those. Set by GameObject::AddComponent; all set for components made otherwise.
   uint8_t hooks_ = 0xFF;
+  // Which of OnDisabled / OnDestroyed / OnQuit / OnPause the class overrides: teardown, quit and
+  // pause call only those (the state changes around them happen for every component).
+  static constexpr uint8_t kCallsOnDisabled = 1, kCallsOnDestroyed = 2, kCallsOnQuit = 4, kCallsOnPause = 8;
+  uint8_t calls_ = 0xFF;
   bool removing_ = false;   // RemoveComponent queued or being destroyed
   uint8_t demandHooks_ = 0;  // hooks called only when woken (bit 1: OnFrame, bit 2: OnAfterFrame)
   uint8_t woken_ = 0;        // woken for a later pass of those hooks

@@ -162,6 +162,7 @@ class GameObject {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
     raw->hooks_ = OverriddenHooks<T>() & ~raw->demandHooks_;  // on-demand hooks are no list's
+    raw->calls_ = OverriddenCalls<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -174,6 +175,17 @@ class GameObject {
     if (!std::is_same_v<decltype(&T::OnFrame), Base>) h |= 1;
     if (!std::is_same_v<decltype(&T::OnAfterFrame), Base>) h |= 2;
     if (!std::is_same_v<decltype(&T::OnPhysicsStep), Base>) h |= 4;
+    return h;
+  }
+  // The same for the callbacks of teardown, quit and pause (bits of Component::Calls).
+  template <class T>
+  static constexpr uint8_t OverriddenCalls() {
+    using Base = void (Component::*)();
+    uint8_t h = 0;
+    if (!std::is_same_v<decltype(&T::OnDisabled), Base>) h |= Component::kCallsOnDisabled;
+    if (!std::is_same_v<decltype(&T::OnDestroyed), Base>) h |= Component::kCallsOnDestroyed;
+    if (!std::is_same_v<decltype(&T::OnQuit), Base>) h |= Component::kCallsOnQuit;
+    if (!std::is_same_v<decltype(&T::OnPause), void (Component::*)(bool)>) h |= Component::kCallsOnPause;
     return h;
   }
 

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+template <>
+void* World::CastTo<World::QuitOrPauseCalls>(Component* c) {
+  return (c->calls_ & (Component::kCallsOnQuit | Component::kCallsOnPause)) ? c : nullptr;
+}
+
 namespace {
 constexpr int64_t kStepUs = 20'000;  // kPhysicsStep in microseconds
 // Game time sums float frame times; a wait of 0.5 s over 25 frames of 0.02f must not need a
@@ -53,6 +58,7 @@ World::World(WorldOptions o)
       tweens_(std::make_unique<TweenRunner>(*this)),
       audio_(std::make_unique<Audio>(&prefs_)) {
   for (auto& l : hookLists_) l.hookList = true;
+  (void)CachedFind<QuitOrPauseCalls>(true);
   MakeActive();
 }
 
@@ -96,8 +102,20 @@ void World::setScreenSize(glm::ivec2 s) {
 int World::objectCount() const {
   int n = 0;
   for (auto& o : objects_)
-    if (o->life_->alive) ++n;
+    if (o && o->life_->alive) ++n;
   return n;
+}
+
+void World::CompactObjects() {
+  size_t k = 0;
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i]) {
+      objects_[i]->slot_ = k;
+      if (k != i) objects_[k] = std::move(objects_[i]);
+      ++k;
+    }
+  objects_.resize(k);
+  objectHoles_ = 0;
 }
 
 // ---- objects ----
@@ -187,7 +205,7 @@ void World::RefreshLive(Component& c) {
     Guarded(log_, "OnEnabled", [&] { c.OnEnabled(); });
   } else {
     StopRoutines(c);
-    Guarded(log_, "OnDisabled", [&] { c.OnDisabled(); });
+    if (c.calls_ & Component::kCallsOnDisabled) Guarded(log_, "OnDisabled", [&] { c.OnDisabled(); });
   }
 }
 
@@ -251,30 +269,21 @@ void World::DestroyNow(GameObject& root) {
     Transform* p = g.transform_.parent_;
     return !p || !p->gameObject().dying_;
   };
-  auto tearDown = [&](const std::vector<GameObject*>& objs) {
-    for (GameObject* g : objs) {
-      g->dying_ = true;
-      g->marked_ = true;
-    }
-    for (GameObject* g : objs)  // later finds and frames skip the dying
-      if (!g->hidden_) {
-        g->hidden_ = true;
-        g->hiddenFrom_ = frame_ + 1;
-        for (auto& c : g->components_) Unlist(*c);
-      }
+  auto callbacks = [&](const std::vector<GameObject*>& objs) {
     for (GameObject* g : objs) {
       for (size_t i = 0; i < g->components_.size(); ++i) {
         Component& c = *g->components_[i];
         RefreshLive(c);  // the object is dying: OnDisabled if it was enabled
         StopRoutines(c);
-        if (c.created_) Guarded(log_, "OnDestroyed", [&] { c.OnDestroyed(); });
+        if (c.created_ && (c.calls_ & Component::kCallsOnDestroyed))
+          Guarded(log_, "OnDestroyed", [&] { c.OnDestroyed(); });
       }
     }
   };
   std::vector<GameObject*> list;
-  Walk::Run(root, list);
   const uint64_t edits = treeEdits_;
-  tearDown(list);
+  CollectDying(root, list);
+  callbacks(list);
   // The callbacks may have put new children under the dying objects or moved some out. New
   // ones go the same way; moved ones are cut loose, so nothing alive points into freed memory.
   // (Only when a callback changed the tree at all: else the walk would find the same objects.)
@@ -285,7 +294,9 @@ void World::DestroyNow(GameObject& root) {
     for (GameObject* g : now)
       if (!g->dying_) fresh.push_back(g);
     if (fresh.empty()) break;
-    tearDown(fresh);
+    for (GameObject* g : fresh) g->dying_ = g->marked_ = true;
+    for (GameObject* g : fresh) MarkDying(*g);
+    callbacks(fresh);
     list.insert(list.end(), fresh.begin(), fresh.end());
   }
   for (GameObject* g : list)
@@ -296,15 +307,28 @@ void World::DestroyNow(GameObject& root) {
       c->life_->alive = false;
     }
     g->life_->alive = false;
-    size_t slot = g->slot_;
-    std::unique_ptr<GameObject> owned = std::move(objects_[slot]);
-    if (slot + 1 != objects_.size()) {
-      objects_[slot] = std::move(objects_.back());
-      objects_[slot]->slot_ = slot;
-    }
-    objects_.pop_back();
-    deadObjects_.push_back(std::move(owned));
+    deadObjects_.push_back(std::move(objects_[g->slot_]));
+    ++objectHoles_;
   }
+}
+
+// Every object of a dying subtree is marked and out of the lists (later finds and frames skip it)
+// before the first callback runs.
+void World::MarkDying(GameObject& g) {
+  g.dying_ = true;
+  g.marked_ = true;
+  if (!g.hidden_) {
+    g.hidden_ = true;
+    g.hiddenFrom_ = frame_ + 1;
+    for (auto& c : g.components_) Unlist(*c);
+  }
+}
+
+// Post-order over the subtree, marking on the way: one pass over memory instead of three.
+void World::CollectDying(GameObject& g, std::vector<GameObject*>& out) {
+  MarkDying(g);
+  for (Transform* ch : g.transform_.children_) CollectDying(ch->gameObject(), out);
+  out.push_back(&g);
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -328,6 +352,18 @@ Camera* World::mainCamera() const {
     if (!first) first = c;
   }
   return first;
+}
+
+std::vector<Component*> World::CallsTo(uint8_t call) const {
+  std::vector<Component*> out;
+  if (!removalQueue_.empty()) {  // the cache has let go of components still to be removed
+    for (Component* c : AllComponents())
+      if (c->calls_ & call) out.push_back(c);
+    return out;
+  }
+  for (const Listed& l : CachedFind<QuitOrPauseCalls>(true))
+    if ((l.c->calls_ & call) && l.c->created_ && l.c->life_->alive) out.push_back(l.c);
+  return out;
 }
 
 std::vector<Component*> World::AllComponents() const {
@@ -420,7 +456,7 @@ const std::vector<World::FindCache*>& World::CachesFor(Component& c) const {
   // Remembered on the component until a new kind of find appears (that clears the memo).
   if (c.kindCachesGen_ == cachesGen_ && c.kindCaches_)
     return *static_cast<const std::vector<FindCache*>*>(c.kindCaches_);
-  auto [it, fresh] = cachesOfKind_.try_emplace(std::type_index(typeid(c)));
+  auto [it, fresh] = cachesOfKind_.try_emplace(&typeid(c));
   if (fresh)
     for (auto& cache : findCache_)
       if (cache.cast(&c)) it->second.push_back(&cache);
@@ -940,6 +976,7 @@ void World::FreeGraveyard() {
   deadComponents_.clear();
   comps.clear();
   objs.clear();
+  if (objectHoles_ * 4 >= objects_.size()) CompactObjects();
 }
 
 void World::Pause(bool p) {
@@ -947,7 +984,7 @@ void World::Pause(bool p) {
   ++busy_;
   paused_ = p;
   audio_->Pause(p);
-  for (Component* c : AllComponents()) {
+  for (Component* c : CallsTo(Component::kCallsOnPause)) {
     if (!c->life_->alive) continue;
     Guarded(log_, "OnPause", [&] { c->OnPause(p); });
   }
@@ -958,7 +995,7 @@ void World::Pause(bool p) {
 void World::Quit() {
   MakeActive();
   ++busy_;
-  for (Component* c : AllComponents()) {
+  for (Component* c : CallsTo(Component::kCallsOnQuit)) {
     if (!c->life_->alive) continue;
     Guarded(log_, "OnQuit", [&] { c->OnQuit(); });
   }
@@ -986,6 +1023,7 @@ void World::TearDownAll(bool callbacks) {
   if (routineIter_ == 0) CompactRoutines();
   tweens_->Clear();
   for (auto& g : objects_) {
+    if (!g) continue;
     g->dying_ = g->marked_ = true;
     for (auto& c : g->components_) {
       c->live_ = false;
@@ -995,6 +1033,7 @@ void World::TearDownAll(bool callbacks) {
     deadObjects_.push_back(std::move(g));
   }
   objects_.clear();
+  objectHoles_ = 0;
   roots_.clear();
   orderHead_ = orderTail_ = nullptr;
   for (auto& l : hookLists_) {
@@ -1006,6 +1045,7 @@ void World::TearDownAll(bool callbacks) {
   findSlots_.clear();
   cachesOfKind_.clear();
   ++cachesGen_;
+  (void)CachedFind<QuitOrPauseCalls>(true);
   startCandidates_.clear();
   intervalGroups_.clear();
   for (auto& q : woken_) q.clear();

@@ -292,6 +292,8 @@ class World {
   void CompactRoutines();
   void EndOfFrame();
   void DestroyNow(GameObject&);
+  void MarkDying(GameObject&);
+  void CollectDying(GameObject&, std::vector<GameObject*>& out);
   void TearDownAll(bool callbacks);
   void FreeGraveyard();
   template <class F>
@@ -311,6 +313,10 @@ class World {
   void JoinInterval(Component&);
   void LeaveInterval(Component&);
   std::vector<Component*> AllComponents() const;  // fresh, scene order, inactive too
+  // The components that override OnQuit or OnPause, in scene order (inactive too): a find cache of
+  // its own kind, kept up to date like the others, so quit and pause need no walk of the scene.
+  struct QuitOrPauseCalls {};
+  std::vector<Component*> CallsTo(uint8_t call) const;
 
   WorldOptions options_;
   std::shared_ptr<Prefs> prefs_;
@@ -337,7 +343,11 @@ class World {
   int activeScene_ = -1;
   int pendingScene_ = -1;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // owned; slot_ = index
+  // Owned; slot_ = index. A destroyed object leaves a hole (no other object is touched), closed
+  // up in bulk when the graveyard is freed and holes make a good part of the table.
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  size_t objectHoles_ = 0;
+  void CompactObjects();
   std::vector<GameObject*> roots_;
   GameObject* orderHead_ = nullptr;  // the scene-order list of objects
   GameObject* orderTail_ = nullptr;
@@ -378,7 +388,9 @@ class World {
   std::shared_ptr<void> physicsState_;
   mutable std::deque<FindCache> findCache_;        // stable addresses
   mutable std::vector<FindCache*> findSlots_;      // [kind * 2 + includeInactive]
-  mutable std::unordered_map<std::type_index, std::vector<FindCache*>> cachesOfKind_;
+  // Keyed by the type's info object: hashing a pointer, not the type's name. (Should one type have
+  // two such objects, it gets two equal entries.)
+  mutable std::unordered_map<const std::type_info*, std::vector<FindCache*>> cachesOfKind_;
   mutable uint64_t cachesGen_ = 1;  // grows whenever cachesOfKind_ is cleared
   int buildDepth_ = 0;
   std::vector<Ref<Component>> pendingCreate_;

@@ -115,7 +115,21 @@ void LocalNotificationService::Load() {
   for (const auto& e : entries_) nextId_ = std::max(nextId_, e.id + 1);
 }
 
-void LocalNotificationService::Save() const {
+void LocalNotificationService::Save() {
+  if (batchDepth_ > 0) {
+    unsaved_ = true;
+    return;
+  }
+  Write();
+}
+
+void LocalNotificationService::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0 || !unsaved_) return;
+  unsaved_ = false;
+  Write();
+}
+
+void LocalNotificationService::Write() const {
   if (dataDir_.empty()) return;
   nlohmann::json j;
   j["nextId"] = nextId_;

@@ -29,6 +29,9 @@ class LocalNotificationService : public NotificationService {
   int SendNotification(const LocalNotification& notification, const std::string& channelId) override;
   void CancelAllScheduledNotifications() override;
   void CancelAllDisplayedNotifications() override;
+  // Inside a batch the file is written once, when the outermost batch ends.
+  void BeginBatch() override { ++batchDepth_; }
+  void EndBatch() override;
 
   // Shows every scheduled notification whose fire time the clock has reached.
   void Tick();
@@ -41,7 +44,8 @@ class LocalNotificationService : public NotificationService {
 
  private:
   void Load();
-  void Save() const;
+  void Save();  // at once, or at the end of the batch
+  void Write() const;
   int64_t NowLocalTicks() const;
 
   std::filesystem::path dataDir_;
@@ -50,6 +54,8 @@ class LocalNotificationService : public NotificationService {
   int nextId_ = 1;
   std::vector<Entry> entries_;
   std::vector<NotificationChannel> channels_;
+  int batchDepth_ = 0;
+  bool unsaved_ = false;  // changed inside the running batch
 };
 
 // 100 ns ticks since 0001-01-01 (local) as "YYYY-MM-DDTHH:MM:SS".

@@ -43,4 +43,24 @@ class NotificationService {
   virtual int SendNotification(const LocalNotification& notification, const std::string& channelId) = 0;
   virtual void CancelAllScheduledNotifications() = 0;
   virtual void CancelAllDisplayedNotifications() = 0;
+  // Calls between BeginBatch and EndBatch may be kept together and stored once, at EndBatch (the
+  // reminders are withdrawn and scheduled anew as one change). Batches nest.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+};
+
+// A batch for the scope: every call made while it lives reaches the service's storage together.
+class NotificationBatch {
+ public:
+  explicit NotificationBatch(NotificationService* s) : s_(s) {
+    if (s_) s_->BeginBatch();
+  }
+  ~NotificationBatch() {
+    if (s_) s_->EndBatch();
+  }
+  NotificationBatch(const NotificationBatch&) = delete;
+  NotificationBatch& operator=(const NotificationBatch&) = delete;
+
+ private:
+  NotificationService* s_;
 };

@@ -28,6 +28,7 @@ NotificationChannel SendCustomNotification::Channel() {
 void SendCustomNotification::OnCreate() {
   duplicate_ = !ClaimRunInstance(this);
   // Every creation, a copy's too, withdraws the reminders and registers the channel.
+  NotificationBatch batch(service);
   ClearAllNotifications();
   if (service) service->RegisterChannel(Channel());
 }
@@ -63,6 +64,7 @@ void SendCustomNotification::SendNotification(double seconds, double days) {
 }
 
 void SendCustomNotification::ScheduleReminders() {
+  NotificationBatch batch(service);  // the reminders file is written once, not eight times
   ClearAllNotifications();
   for (int d = 1; d <= 6; ++d) SendNotification(0, d);
 }

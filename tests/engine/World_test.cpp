@@ -479,7 +479,16 @@ struct Ticker : Component {
   explicit Ticker(std::vector<Ticker*>* s) : seen(s) {}
   std::vector<Ticker*>* seen;
   void OnFrame() override { seen->push_back(this); }
+  void OnPause(bool) override { seen->push_back(this); }
 };
+
+// Pause reaches every component of the scene, inactive and queued for removal too.
+void WalkAll(GameObject& g, std::vector<Ticker*>& out) {
+  if (g.destroyed()) return;
+  for (int i = 0; i < g.componentCount(); ++i)
+    if (auto* t = dynamic_cast<Ticker*>(g.component(i))) out.push_back(t);
+  for (int i = 0; i < g.transform().childCount(); ++i) WalkAll(g.transform().child(i)->gameObject(), out);
+}
 
 void Walk(GameObject& g, bool activeOnly, std::vector<Ticker*>& out) {
   if (g.destroyed() || (activeOnly && !g.activeInHierarchy())) return;
@@ -535,8 +544,11 @@ TEST(WorldOrder, FrameOrderAndFindsMatchAFreshWalkAfterRandomChanges) {
       for (GameObject* r : w.roots()) Walk(*r, !inactive, want);
       ASSERT_EQ(w.FindObjectsOfType<Ticker>(inactive), want) << "round " << round << " inactive " << inactive;
     }
-    std::vector<Ticker*> want;
-    for (GameObject* r : w.roots()) Walk(*r, true, want);
+    std::vector<Ticker*> all;
+    for (GameObject* r : w.roots()) WalkAll(*r, all);
+    seen.clear();
+    w.Pause(round % 2 == 0);
+    ASSERT_EQ(seen, all) << "round " << round;
     w.Step(1.0f / 60);  // starts the new ones (next frame they tick)
     seen.clear();
     w.Step(1.0f / 60);

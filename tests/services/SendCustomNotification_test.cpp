@@ -127,4 +127,29 @@ TEST_F(ReminderTest, ServiceThatCannotInitialiseCancelsNothing) {
   EXPECT_EQ(PendingFireTimes().size(), 12u);
 }
 
+// Withdrawing and scheduling anew is one change of the reminders file: nested batches hold it back
+// until the outermost ends, and a pause writes the file with the six new reminders all at once.
+TEST_F(ReminderTest, ABatchReachesTheRemindersFileWhenItEnds) {
+  StartRun();
+  Run(1);
+  world_->Pause(true);
+  world_->Pause(false);
+  ASSERT_EQ(ListPendingReminders(dir_).size(), 6u);
+  auto& service = runtime_->notifications();
+  {
+    NotificationBatch outer(&service);
+    {
+      NotificationBatch inner(&service);
+      service.CancelAllScheduledNotifications();
+    }
+    EXPECT_TRUE(service.Pending().empty());
+    EXPECT_EQ(ListPendingReminders(dir_).size(), 6u);  // the file still holds the last state
+  }
+  EXPECT_TRUE(ListPendingReminders(dir_).empty());
+  Run(30);
+  world_->Pause(true);
+  EXPECT_EQ(ListPendingReminders(dir_).size(), 6u);
+  EXPECT_EQ(PendingFireTimes(), DaysAfter(Now()));
+}
+
 }  // namespace
