@@ -7,7 +7,9 @@ namespace engine {
 
 Component::Component() : life_(std::make_shared<ObjectLife>()) {}
 
-Component::~Component() { life_->alive = false; }
+Component::~Component() {
+  if (life_->alive) life_->alive = false;  // read-only when already gone: may run on another thread
+}
 
 Transform& Component::transform() const { return go_->transform(); }
 World& Component::world() const { return go_->world(); }

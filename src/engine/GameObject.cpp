@@ -217,14 +217,16 @@ Transform* Transform::Find(std::string_view path) const {
 // ---- GameObject ----
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this),
-      life_(std::make_shared<ObjectLife>()) {}
+    : world_(&world), life_(std::make_shared<ObjectLife>()), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() { life_->alive = false; }
+GameObject::~GameObject() {
+  if (life_->alive) life_->alive = false;  // read-only when already gone: may run on another thread
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->go_ = this;
   c->dt_ = &world_->dt_;
+  if (c->calls_ & (Component::kCallsOnDisabled | Component::kCallsOnDestroyed)) teardownCalls_ = true;
   Component& ref = *c;
   components_.push_back(std::move(c));
   world_->OnComponentAttached(ref);

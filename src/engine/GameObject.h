@@ -253,9 +253,9 @@ class GameObject {
   void Attach(std::unique_ptr<Component>);
   void RefreshActive(bool parentActive);  // recompute activeInHierarchy down the subtree
 
+  // What walks, teardown and the frame's ordering read comes first, together in two cache lines;
+  // the name and the transform's own data after it.
   World* world_;
-  std::string name_;
-  Transform transform_;
   std::shared_ptr<ObjectLife> life_;
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
@@ -264,14 +264,20 @@ class GameObject {
   bool marked_ = false;        // Destroy queued
   bool dying_ = false;         // being torn down
   bool persistent_ = false;    // DontDestroyOnLoad
+  // Teardown calls on the object: some component overrides OnDisabled/OnDestroyed, or some
+  // component has run a routine (set once, never cleared). Without either, nothing of its own
+  // teardown can be seen from a callback, so it is done in the last pass.
+  bool teardownCalls_ = false;
+  bool hidden_ = false;        // marked, or under a marked object: out of the frame's lists
   size_t slot_ = 0;            // index in the World's object table
   static inline uint64_t s_layerEpoch = 0;
   // Scene order (kept by the World): neighbours in the depth-first list and the growing key.
   GameObject* orderPrev_ = nullptr;
   GameObject* orderNext_ = nullptr;
   uint64_t orderKey_ = 0;
-  bool hidden_ = false;        // marked, or under a marked object: out of the frame's lists
   uint64_t hiddenFrom_ = 0;    // the first frame whose snapshot no longer holds it
+  std::string name_;
+  Transform transform_;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/PrefsStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,30 @@ std::string UtcStamp() {
 }
 
 fs::path WithSuffix(const fs::path& p, const std::string& suffix) { return fs::path(p.string() + suffix); }
+
+bool SyncFile(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDWR);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A copy of a file that no one writes meanwhile, on the disk before it returns (the kernel copies,
+// one sync): the backup of a store whose log has just been emptied into its file.
+bool CopySynced(const fs::path& from, const fs::path& to, std::string& error) {
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  if (!SyncFile(to)) {
+    error = "cannot sync " + to.string();
+    return false;
+  }
+  return true;
+}
 
 bool Exists(const fs::path& p) {
   std::error_code ec;
@@ -326,17 +353,25 @@ void PrefsStore::Flush() {
   bool landed = CommitPending(true);
   if (landed) {
     std::lock_guard g(dbMu_);
-    CheckpointNoted(true);
-    // A fresh copy under a temporary name, then renamed: prefs.db.bak is always whole.
-    fs::path tmp = WithSuffix(backupFile(), ".tmp");
-    std::string err;
-    std::error_code ec;
-    if (db_.Backup(tmp, err)) fs::rename(tmp, backupFile(), ec);
-    else ec = std::make_error_code(std::errc::io_error);
-    std::lock_guard lk(mu_);
-    if (ec) LogLocked("store: backup to " + backupFile().string() + " failed (" +
-                      (err.empty() ? ec.message() : err) + ")");
-    else ++backups_;
+    // With the log emptied into it, prefs.db alone is the store: the backup is a copy of the file.
+    const bool whole = CheckpointNoted(true);
+    const uint64_t landedCommits = commits_.load();
+    // Nothing landed since the last backup: the one there is this very store.
+    if (landedCommits != backupAtCommits_ || !Exists(backupFile())) {
+      // A fresh copy under a temporary name, synced, then renamed: prefs.db.bak is always whole.
+      fs::path tmp = WithSuffix(backupFile(), ".tmp");
+      std::string err;
+      std::error_code ec;
+      if (whole ? CopySynced(file_, tmp, err) : db_.Backup(tmp, err)) fs::rename(tmp, backupFile(), ec);
+      else ec = std::make_error_code(std::errc::io_error);
+      std::lock_guard lk(mu_);
+      if (ec) {
+        LogLocked("store: backup to " + backupFile().string() + " failed (" + (err.empty() ? ec.message() : err) + ")");
+      } else {
+        ++backups_;
+        backupAtCommits_ = landedCommits;
+      }
+    }
   }
   DeliverLog();
 }

@@ -23,6 +23,7 @@
 #include "engine/Prefs.h"
 #include "engine/StoreCheckpointer.h"
 #include "engine/StoreDb.h"
+#include "engine/Threads.h"
 
 namespace engine {
 
@@ -38,11 +39,7 @@ struct PrefsStoreStats {
 };
 
 // Builds without threads (the browser's) get a store without threads unless they ask otherwise.
-#ifdef __EMSCRIPTEN__
-inline constexpr bool kStoreThreadsByDefault = false;
-#else
-inline constexpr bool kStoreThreadsByDefault = true;
-#endif
+inline constexpr bool kStoreThreadsByDefault = kThreadsAvailable;
 
 struct PrefsStoreOptions {
   // true: a writer thread and a checkpoint thread. false: no thread at all; EndFrame commits on
@@ -140,6 +137,7 @@ class PrefsStore : public Prefs {
   std::atomic<bool> closing_{false};
   bool checkpointFailing_ = false;  // under dbMu_  // the destructor runs: no more onCommit calls
   std::atomic<uint64_t> commits_{0}, rows_{0}, failed_{0}, checkpoints_{0}, backups_{0};
+  uint64_t backupAtCommits_ = ~uint64_t(0);  // under dbMu_: commits_ when the last backup was made
   std::unique_ptr<StoreCheckpointer> checkpointer_;  // with the writer thread only
 
   std::thread writer_;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 #include "engine/Camera.h"
 #include "engine/Physics.h"
+#include "engine/Threads.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
 
@@ -45,6 +49,33 @@ void Guarded(DebugLog& log, const char* where, F&& f) {
 
 namespace {
 World* g_active = nullptr;  // the world that runs now (World::Active)
+
+// The objects a quit world leaves are freed on a thread of their own: freeing a big board's
+// hundreds of thousands of objects is the longest part of a quit, and nothing waits for it but
+// the next world, which is made once it is done. Their destructors reach nothing else (the
+// components' are their members', the callbacks have all run). One batch at a time.
+class Freeing {
+ public:
+  ~Freeing() { Wait(); }
+  void Hand(std::function<void()> free) {
+    if constexpr (!kThreadsAvailable) {
+      free();
+    } else {
+      Wait();
+      thread_ = std::thread(std::move(free));
+    }
+  }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+Freeing& Aside() {
+  static Freeing f;
+  return f;
+}
 }  // namespace
 
 World* World::Active() { return g_active; }
@@ -57,6 +88,7 @@ World::World(WorldOptions o)
       random_(o.seed),
       tweens_(std::make_unique<TweenRunner>(*this)),
       audio_(std::make_unique<Audio>(&prefs_)) {
+  Aside().Wait();  // what a world before left is freed first
   for (auto& l : hookLists_) l.hookList = true;
   (void)CachedFind<QuitOrPauseCalls>(true);
   MakeActive();
@@ -81,6 +113,14 @@ World::~World() {
   for (auto& q : woken_) q.clear();
   roots_.clear();
   objects_.clear();
+  if (!deadObjects_.empty()) {  // a quit world: all of it in the graveyard
+    auto objs = std::make_shared<std::vector<std::unique_ptr<GameObject>>>(std::move(deadObjects_));
+    auto comps = std::make_shared<std::vector<std::unique_ptr<Component>>>(std::move(deadComponents_));
+    Aside().Hand([objs, comps] {
+      comps->clear();
+      objs->clear();
+    });
+  }
   deadObjects_.clear();
   deadComponents_.clear();
   tweens_.reset();
@@ -271,6 +311,7 @@ void World::DestroyNow(GameObject& root) {
   };
   auto callbacks = [&](const std::vector<GameObject*>& objs) {
     for (GameObject* g : objs) {
+      if (!g->teardownCalls_) continue;  // its components go quiet in the last pass
       for (size_t i = 0; i < g->components_.size(); ++i) {
         Component& c = *g->components_[i];
         RefreshLive(c);  // the object is dying: OnDisabled if it was enabled
@@ -303,6 +344,7 @@ void World::DestroyNow(GameObject& root) {
     if (IsTopOfDying(*g)) DetachFromParent(*g);
   for (GameObject* g : list) {
     for (auto& c : g->components_) {
+      RefreshLive(*c);   // one skipped above goes quiet now (it has no callback to make)
       StopRoutines(*c);  // anything started from OnDestroyed
       c->life_->alive = false;
     }
@@ -632,6 +674,9 @@ void World::Step(float dt) {
   audio_->Frame(time_);
   for (auto& l : hookLists_)
     if (l.stale || !l.pending.empty()) Settle(l);
+  // The quit and pause list is read only then: settled now and again so its queue stays short.
+  if (const FindCache* q = findSlots_[KindOf<QuitOrPauseCalls>() * 2 + 1]; q->list.pending.size() > 1024)
+    (void)CachedFind<QuitOrPauseCalls>(true);
   // 2. starts
   phase_ = Phase::Start;
   RunStarts();
@@ -1066,6 +1111,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine r) {
                  "' is inactive or its component disabled");
     return {};
   }
+  if (owner.go_) owner.go_->teardownCalls_ = true;  // its teardown stops routines
   auto s = std::make_unique<RoutineState>();
   s->id = nextRoutineId_++;
   s->owner = &owner;

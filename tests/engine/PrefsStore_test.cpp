@@ -186,6 +186,36 @@ TEST(PrefsStore, TheTimerNeverSplitsAFrameInProgress) {
   EXPECT_EQ(rows["second"].second, "2");
 }
 
+// The backup is a whole store of what landed by the last Flush; a Flush with nothing new since
+// (a pause, then the quit) keeps it, and one that is deleted is made again.
+TEST(PrefsStore, BackupHoldsTheLastFlushAndIsMadeOnlyWhenSomethingLanded) {
+  TempDir dir;
+  SyncStore s(dir.path);
+  auto& p = *s.store;
+  const fs::path bak = p.backupFile();
+  struct Step {
+    const char* what;
+    int coins;  // written before the Flush, or -1
+    bool dropBackup;
+    uint64_t backups;
+  };
+  const Step steps[] = {
+      {"first", 10, false, 1}, {"nothing new", -1, false, 1}, {"a write", 11, false, 2},
+      {"the same value again", 11, false, 2}, {"backup deleted", -1, true, 3},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    s.Advance(20ms);
+    if (st.coins >= 0) p.SetInt("m_Coins", st.coins);
+    if (st.dropBackup) fs::remove(bak);
+    p.EndFrame();
+    p.Flush();
+    EXPECT_EQ(p.stats().backups, st.backups);
+    ASSERT_TRUE(fs::exists(bak));
+    EXPECT_EQ(ReadFile(bak)["m_Coins"].second, std::to_string(p.GetInt("m_Coins")));
+  }
+}
+
 TEST(PrefsStore, RefusedWritesStayPendingAndLandWholeOnceTheDiskAccepts) {
   TempDir dir;
   SyncStore s(dir.path);
