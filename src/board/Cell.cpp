@@ -23,17 +23,39 @@ std::string Cell::Key() const { return KeyFor(Index); }
 
 void Cell::SetTag(CELL_GRID_TYPE value) {
   CellFile.GridType = value;
+  ContentChanged();
   SaveCellData();
 }
 
 void Cell::SetItem(CELL_ITEM value) {
   CellFile.GridItem = value;
+  ContentChanged();
   SaveCellData();
 }
 
 void Cell::SetDefalutValue(CELL_GRID_TYPE tag, CELL_ITEM item) {
   CellFile.GridType = tag;
   CellFile.GridItem = item;
+  ContentChanged();
+}
+
+void Cell::ContentChanged() {
+  if (m_Watchers.empty()) return;
+  std::vector<Watching> told;
+  told.swap(m_Watchers);
+  for (Watching& w : told)
+    if (w.owner) w.watcher->OnWatchedCellChanged(w.stamp);
+  // The buffer is kept: the knights told watch again once they have looked.
+  told.clear();
+  if (m_Watchers.empty()) m_Watchers.swap(told);
+}
+
+void Cell::Watch(engine::Component& owner, CellWatcher& watcher, uint32_t stamp) {
+  // A cell that stays as it is while its watchers look again for other reasons gathers old entries:
+  // they go before the list grows.
+  if (m_Watchers.size() >= 16)
+    std::erase_if(m_Watchers, [](const Watching& w) { return !w.owner || !w.watcher->Watches(w.stamp); });
+  m_Watchers.push_back({engine::Ref<engine::Component>(&owner), &watcher, stamp});
 }
 
 void Cell::SaveCellData() {

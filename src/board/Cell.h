@@ -11,6 +11,19 @@
 #include "board/CellDataFile.h"
 #include "board/GameTypes.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
+
+// Something that looks at a cell's content (a knight next to it that found nothing to do there) and
+// wants to hear of its next change instead of looking again every step.
+class CellWatcher {
+ public:
+  // `stamp` is the one given to Cell::Watch: a watcher that has watched again since ignores the old one.
+  virtual void OnWatchedCellChanged(uint32_t stamp) = 0;
+  virtual bool Watches(uint32_t stamp) const = 0;
+
+ protected:
+  ~CellWatcher() = default;
+};
 
 class Cell : public engine::Component {
  public:
@@ -33,6 +46,11 @@ class Cell : public engine::Component {
   // (or names no valid type/item) is replaced by InitialFile, which is saved; the log names the key.
   void LoadData();
 
+  // The cell's type, item or unit changed: its watchers are told, once, and forgotten. Whoever
+  // writes CellFile's type or item directly (or puts or removes a unit) calls it; the setters do.
+  void ContentChanged();
+  void Watch(engine::Component& owner, CellWatcher& watcher, uint32_t stamp);
+
   // After this no save of this cell reaches the store any more (the scene is about to reload).
   void LockSaves() { m_SavesLocked = true; }
 
@@ -49,6 +67,12 @@ class Cell : public engine::Component {
   void OnDestroyed() override;  // a scene reload keeps what was played too
 
  private:
+  struct Watching {
+    engine::Ref<engine::Component> owner;  // a destroyed watcher is not told
+    CellWatcher* watcher;
+    uint32_t stamp;
+  };
+  std::vector<Watching> m_Watchers;
   bool m_SavesLocked = false;
   bool m_Loaded = false;  // LoadData has run: the record is the stored one (or the level's, if none)
   void SaveLoadedRecord();

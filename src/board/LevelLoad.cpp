@@ -73,9 +73,11 @@ void LevelLoad::LoadCells() {
   for (size_t i = 0; i < grid_.m_Cells.size(); ++i) {
     Cell* c = grid_.m_Cells[i];
     c->LoadData();
+    c->ContentChanged();
     CellDataFile& r = c->CellFile;
     if (r.GridType == CELL_GRID_TYPE::TRAIN_WORK) {
       r.GridType = CELL_GRID_TYPE::OCCUPIED;
+      c->ContentChanged();
       c->SaveCellData();
     }
     if (r.GridType == CELL_GRID_TYPE::ACTIVE && r.GridItem == CELL_ITEM::NONE) {
@@ -88,12 +90,15 @@ void LevelLoad::LoadCells() {
       continue;
     }
     r.GridItem = CELL_ITEM::GATE;
+    c->ContentChanged();
     c->SaveCellData();
     if (i > 0) {
       grid_.m_Cells[i - 1]->CellFile.GridType = CELL_GRID_TYPE::OCCUPIED;
+      grid_.m_Cells[i - 1]->ContentChanged();
       grid_.m_Cells[i - 1]->SaveCellData();
     }
     r.GridType = CELL_GRID_TYPE::OCCUPIED;
+    c->ContentChanged();
     c->SaveCellData();
     if (i + 1 < grid_.m_Cells.size()) {
       // The cell after the gate has not read its stored record yet: read it first, so what stands
@@ -101,6 +106,7 @@ void LevelLoad::LoadCells() {
       Cell* next = grid_.m_Cells[i + 1];
       next->LoadData();
       next->CellFile.GridType = CELL_GRID_TYPE::OCCUPIED;
+      next->ContentChanged();
       next->SaveCellData();
     }
     if (!grid_.m_LevelWon)
@@ -163,6 +169,7 @@ void LevelLoad::ResetLevel() {
     fresh.GridType = tag;
     fresh.GridItem = item;
     c->CellFile = fresh;
+    c->ContentChanged();
     c->SaveCellData();
     c->LockSaves();  // nothing of the old board may overwrite the defaults before the reload
   }

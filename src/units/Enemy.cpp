@@ -129,6 +129,7 @@ void Enemy::SetCoinFromHere() {
 }
 
 void Enemy::OnDestroyed() {
+  if (CurrentCell) CurrentCell->ContentChanged();  // the egg is no longer there to be found
   for (engine::Ref<Hero>& ref : heros) {
     Hero* h = ref.get();
     if (!h) continue;

@@ -72,6 +72,7 @@ void Hero::WatchVisual() {
 void Hero::SetHeroState(HERO_STATE state) {
   if (state == m_HeroState) return;
   m_HeroState = state;
+  m_SearchDue = true;
   int value = -1;
   bool colliderOff = false;
   switch (state) {
@@ -382,11 +383,31 @@ void Hero::OnAfterFrame() {
 void Hero::OnPhysicsStep() {
   // A working knight and one with a target have nothing to look for: the cheap tests come first.
   if (m_HeroState == HERO_STATE::RUN || m_HeroState == HERO_STATE::WORKING) return;
+  // Asleep after a search that found nothing, and nothing it looked at has changed since.
+  if (!m_SearchDue && CurrentCell == m_SearchedCell && AttackCell == m_SearchedAttack && m_LastUpPos == m_SearchedFrom)
+    return;
   if (!m_Collider || !m_Collider->enabled() || !CurrentCell) return;
   if (enemy || train || gate || crystal) return;
   GameManager* game = world().Get<GameManager>();
   if (!game || game->GameState != GAME_STATE::START) return;
-  CheckForWorking();
+  Cell* best = engine::NearestOf(CurrentCell->Neighbers, m_LastUpPos, [](Cell* c) {
+    return c && c->CellFile.GridType == CELL_GRID_TYPE::OCCUPIED && c->CellFile.GridItem != CELL_ITEM::PLAYER;
+  });
+  if (best) CheckForWorking(best);
+  if (m_HeroState == HERO_STATE::WORKING || enemy || train || gate || crystal) return;
+  // Whether a mill or the gate can be worked depends on more than the cells: looked at every step.
+  if (best && (best->CellFile.GridItem == CELL_ITEM::TRAIN || best->CellFile.GridItem == CELL_ITEM::GATE)) return;
+  SleepUntilSomethingChanges();
+}
+
+void Hero::SleepUntilSomethingChanges() {
+  m_SearchDue = false;
+  ++m_WatchStamp;
+  m_SearchedCell = CurrentCell;
+  m_SearchedAttack = AttackCell;
+  m_SearchedFrom = m_LastUpPos;
+  for (Cell* n : CurrentCell->Neighbers)
+    if (n) n->Watch(*this, *this, m_WatchStamp);
 }
 
 // ---------------------------------------------------------------- work

@@ -7,13 +7,13 @@
 
 #include <glm/glm.hpp>
 
+#include "board/Cell.h"
 #include "board/GameTypes.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 
-class Cell;
 class Enemy;
 class Crystal;
 class Monster;
@@ -25,7 +25,7 @@ class Collider;
 class GameObject;
 }  // namespace engine
 
-class Hero : public engine::Component {
+class Hero : public engine::Component, public CellWatcher {
  public:
   // A frame call only while the badge follows the knight; the after-frame pose reset only when
   // something moved the visual (its transform wakes the knight, see WatchVisual).
@@ -100,6 +100,10 @@ class Hero : public engine::Component {
   void OnPause(bool paused) override;
   void OnQuit() override;
   void OnDestroyed() override;
+  void OnWatchedCellChanged(uint32_t stamp) override {
+    if (stamp == m_WatchStamp) m_SearchDue = true;
+  }
+  bool Watches(uint32_t stamp) const override { return stamp == m_WatchStamp; }
 
  private:
   void OnStart() override {}  // the engine's start hook does nothing here; see StartOnCell
@@ -112,6 +116,10 @@ class Hero : public engine::Component {
   void PlaceIndicator();
   void WatchVisual();  // the shown visual's transform wakes the after-frame reset when it moves
   Cell* FindNearestFreeCell(glm::vec3 point);
+  // After a search that found nothing: no search again until one of its neighbours' content, its
+  // cell, its release point, its target cell or its state changes (a search then would find
+  // nothing again and change nothing).
+  void SleepUntilSomethingChanges();
   void FaceFlat(glm::vec3 point);
   engine::Camera* Camera();
   static std::string NameForPower(int32_t power);
@@ -128,4 +136,10 @@ class Hero : public engine::Component {
   engine::Tween m_RunTween;
   engine::DelayedCall m_HandOver;
   Cell* m_PendingWork = nullptr;  // a swap's job that arrived before the knight did
+  // The work search's sleep (see SleepUntilSomethingChanges): what it saw when it went to sleep.
+  bool m_SearchDue = true;
+  uint32_t m_WatchStamp = 0;
+  Cell* m_SearchedCell = nullptr;
+  Cell* m_SearchedAttack = nullptr;
+  glm::vec3 m_SearchedFrom{0};
 };

@@ -84,6 +84,7 @@ bool UnitSpawner::PlaceItems(int32_t iIndex, bool WithCoin) {
         }
       }
       r.GridType = CELL_GRID_TYPE::OCCUPIED;
+      c->ContentChanged();  // the unit too
       c->SaveCellData();
       return true;
     }
@@ -96,12 +97,14 @@ bool UnitSpawner::PlaceItems(int32_t iIndex, bool WithCoin) {
         }
       }
       r.GridType = CELL_GRID_TYPE::OCCUPIED;
+      c->ContentChanged();  // the unit too
       c->SaveCellData();
       return true;
     }
     case CELL_ITEM::TRAIN:
     case CELL_ITEM::GATE:
       r.GridType = CELL_GRID_TYPE::OCCUPIED;
+      c->ContentChanged();
       c->SaveCellData();
       return true;
     case CELL_ITEM::NONE:
@@ -156,10 +159,12 @@ void UnitSpawner::PlaceObjectInAvilableCell() {
   }
   if (!target) return;
   target->CellFile.GridItem = CELL_ITEM::PLAYER;  // reserves it; it stays ACTIVE and listed
+  target->ContentChanged();
   target->SaveCellData();
   if (!PlaceItems(target->Index, true)) {
     // No knight could be built: the cell is free again and nothing is charged.
     target->CellFile.GridItem = CELL_ITEM::NONE;
+    target->ContentChanged();
     target->SaveCellData();
     return;
   }
