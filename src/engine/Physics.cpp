@@ -177,6 +177,15 @@ namespace {
 // come or go (or a layer changes): a step then looks only at the triggers and at what they can
 // notice, never at every collider of the board.
 struct TriggerIndex {
+  // Switched-on colliders per layer and triggers noticing each layer (Collider::OnEnabled and
+  // OnDisabled keep them): with no layer in both, no pair can form and the step does nothing,
+  // not even bring the index up to date.
+  int64_t onLayerCount[32] = {};
+  int64_t noticingCount[32] = {};
+  std::vector<Ref<Collider>> toCount;  // switched on since the last check
+  uint64_t countedEpoch = ~uint64_t(0);  // the layers' epoch the counts were made in
+  uint32_t round = 0;  // grows when everything is counted afresh
+  bool pairsPossible = true;  // at the last check
   uint64_t version = ~uint64_t(0);
   uint64_t layerEpoch = ~uint64_t(0);
   std::vector<Collider*> triggers;                       // scene order
@@ -188,10 +197,44 @@ struct TriggerIndex {
   std::vector<std::pair<size_t, Collider*>> seen;
 };
 
-TriggerIndex& IndexOf(World& world) {
+TriggerIndex& StateOf(World& world) {
   auto& state = world.physicsState();
   if (!state) state = std::make_shared<TriggerIndex>();
-  auto& index = *static_cast<TriggerIndex*>(state.get());
+  return *static_cast<TriggerIndex*>(state.get());
+}
+
+void Count(TriggerIndex& index, Collider& c, int sign) {
+  index.onLayerCount[c.countedLayer] += sign;
+  for (uint32_t m = c.countedMask; m; m &= m - 1) index.noticingCount[__builtin_ctz(m)] += sign;
+}
+
+void CountNow(TriggerIndex& index, Collider& c) {
+  c.countedLayer = uint8_t(c.gameObject().layer() & 31);
+  c.countedMask = c.isTrigger ? c.triggerMask : 0u;
+  c.countedAs = 2;
+  c.countedRound = index.round;
+  Count(index, c, +1);
+}
+
+// Whether some switched-on trigger notices a layer some switched-on collider is on.
+bool PairsPossible(World& world, TriggerIndex& index) {
+  if (index.countedEpoch != GameObject::LayerEpoch()) {  // a layer changed: counted afresh
+    index.countedEpoch = GameObject::LayerEpoch();
+    ++index.round;  // one not found now (on its way out) is not taken off again
+    for (auto& n : index.onLayerCount) n = 0;
+    for (auto& n : index.noticingCount) n = 0;
+    world.ForEachObjectOfType<Collider>([&](Collider* c) { if (c->countedAs == 2) CountNow(index, *c); }, true);
+  }
+  for (Ref<Collider>& r : index.toCount)
+    if (Collider* c = r.get(); c && c->countedAs == 1) CountNow(index, *c);
+  index.toCount.clear();
+  for (int l = 0; l < 32; ++l)
+    if (index.onLayerCount[l] > 0 && index.noticingCount[l] > 0) return true;
+  return false;
+}
+
+TriggerIndex& IndexOf(World& world) {
+  auto& index = StateOf(world);
   const uint64_t version = world.FindVersion<Collider>(true);
   if (index.version != version || index.layerEpoch != GameObject::LayerEpoch()) {
     index.version = version;
@@ -226,6 +269,17 @@ TriggerIndex& IndexOf(World& world) {
 void CheckTriggers(World& world) {
   static uint64_t s_step = 0;  // only compared for equality with the previous step
   const uint64_t step = ++s_step;
+  TriggerIndex& counts = StateOf(world);
+  const bool possible = PairsPossible(world, counts);
+  const bool wasPossible = counts.pairsPossible;
+  counts.pairsPossible = possible;
+  if (!possible) {
+    // No trigger overlaps anything now; what they overlapped before is forgotten once, as a step
+    // that tested them would. Colliders untested now count as moved at the next step that tests.
+    if (wasPossible)
+      for (Collider* t : IndexOf(world).triggers) t->overlapping.clear();
+    return;
+  }
   TriggerIndex& index = IndexOf(world);
   if (!index.canPair) return;  // colliders untested now count as moved at the next step that tests
   // First the triggers and the layers they notice; then the colliders they could touch.
@@ -336,4 +390,19 @@ void CheckTriggers(World& world) {
 }
 
 }  // namespace physics
+
+void Collider::OnEnabled() {
+  if (countedAs != 0) return;  // still waiting from an earlier switch-on
+  countedAs = 1;
+  physics::StateOf(world()).toCount.emplace_back(this);
+}
+
+void Collider::OnDisabled() {
+  if (countedAs == 2) {
+    physics::TriggerIndex& index = physics::StateOf(world());
+    if (countedRound == index.round) physics::Count(index, *this, -1);
+  }
+  countedAs = 0;
+}
+
 }  // namespace engine

@@ -49,6 +49,16 @@ class Collider : public Component {
   uint64_t seenVersion = 0;
   glm::vec3 seenShape{0};  // size (or radius) and centre at that step, summed
   bool movedThisStep = true;
+
+  // The trigger check counts, per layer, the colliders switched on and the triggers noticing it,
+  // so a step where no pair can form looks at nothing. Counted at the first check after the
+  // collider was switched on (isTrigger, triggerMask and the layer read then), uncounted when off.
+  void OnEnabled() override;
+  void OnDisabled() override;
+  uint8_t countedAs = 0;  // 0 not counted, 1 waiting for the next check, 2 counted
+  uint8_t countedLayer = 0;
+  uint32_t countedMask = 0;  // the trigger mask counted (0 for a plain collider)
+  uint32_t countedRound = 0;  // which round of counting (a layer change starts a new one)
 };
 
 // An oriented box in world space.
