@@ -5,6 +5,8 @@
 // "median"/"p95" of whole frames (logic, drawing, waiting for the rasteriser, swap), "logic" the
 // median CPU time of World::Step alone, "draw" the median of drawing until the rasteriser is done,
 // "work" the mean CPU time of the whole process per frame (all threads, the rasteriser's too).
+// CELLKEEP_RENDER_SHOT=file.png writes the frame after the warm-up (the same game time in every run),
+// to compare the picture of two builds.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -24,6 +26,7 @@
 #include "board/CellDataFile.h"
 #include "units/Hero.h"
 #include "engine/World.h"
+#include "platform/PngWriter.h"
 #include "platform/Renderer.h"
 #include "platform/Window.h"
 
@@ -94,6 +97,9 @@ void BM_GameFrame(benchmark::State& state) {
   for (int f = 0; f < 120; ++f) {  // the board loaded, knights at work, text in the atlas
     app.Step(dt);
     renderer.Render(app.world(), drawable);
+    if (f == 119)
+      if (const char* shot = std::getenv("CELLKEEP_RENDER_SHOT"))
+        platform::WritePng(shot, drawable.x, drawable.y, renderer.ReadPixels(drawable));
     window->Swap();
   }
   std::vector<double> frame, logic, draw;
@@ -122,6 +128,7 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
   state.counters["knights"] = static_cast<double>(app.world().FindObjectsOfType<Hero>().size());
   state.counters["ui_quads"] = static_cast<double>(renderer.stats().uiVertices / 6);
+  state.counters["ui_draws"] = static_cast<double>(renderer.stats().uiDraws);
   app.Quit();
   std::filesystem::remove_all(dataDir);
 }

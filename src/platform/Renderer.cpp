@@ -46,6 +46,7 @@ void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& 
     if (overlay) overlay(p);
   });
   ui_.Draw(painter, logical, atlas_.texture());
+  stats_.uiDraws = ui_.draws();
 
   if (strip_.y > 0 && strip.paint) {
     glScissor(0, 0, drawable.x, stripRows);

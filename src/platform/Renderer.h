@@ -34,6 +34,7 @@ struct FrameStats {
   size_t shapes = 0;
   size_t particles = 0;
   size_t uiVertices = 0;
+  int uiDraws = 0;
 };
 
 class Renderer {

@@ -142,13 +142,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vTex).r); }
 )";
 
-// Which program a quad takes: 0 shaped, 1 plain, 2 text.
-int ProgramOf(const UiVertex& v) {
-  if (v.look.x < 0.5f && v.look.y < 0.5f) return 1;
-  if (v.look.x > 7.5f && v.look.x < 8.5f) return 2;
-  return 0;
-}
-
 struct Painting {
   UiPainter& painter;
 
@@ -200,6 +193,80 @@ void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& pain
   for (engine::Canvas* c : order) p.Visit(c->gameObject(), false);
 }
 
+int UiProgramOf(const UiVertex& v) {
+  if (v.look.x < 0.5f && v.look.y < 0.5f) return 1;
+  if (v.look.x > 7.5f && v.look.x < 8.5f) return 2;
+  return 0;
+}
+
+void BatchUiQuads(const std::vector<UiVertex>& painted, UiBatches& out) {
+  struct Box {
+    glm::vec2 lo, hi;
+  };
+  struct Batch {
+    int program;
+    Box bounds;                  // of all its quads, to pass over a batch at once
+    std::vector<size_t> quads;   // first vertex of each, in painting order
+  };
+  thread_local std::vector<Batch> batches;
+  thread_local std::vector<Box> boxes;  // per quad
+  batches.clear();
+  boxes.assign(painted.size() / 6, {});
+  // Quads that touch count as overlapping: rounding at a shared edge must not decide the order.
+  constexpr float kMargin = 1.0f;
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.lo.x < b.hi.x + kMargin && b.lo.x < a.hi.x + kMargin && a.lo.y < b.hi.y + kMargin &&
+           b.lo.y < a.hi.y + kMargin;
+  };
+  size_t used = 0;  // batches in use (their vectors are kept between frames)
+  for (size_t q = 0; q + 6 <= painted.size(); q += 6) {
+    Box box{painted[q].position, painted[q].position};
+    for (size_t k = 1; k < 6; ++k) {
+      box.lo = glm::min(box.lo, painted[q + k].position);
+      box.hi = glm::max(box.hi, painted[q + k].position);
+    }
+    boxes[q / 6] = box;
+    const int program = UiProgramOf(painted[q]);
+    // The latest batch holding a quad this one covers: it must be drawn after that batch's quads.
+    size_t barrier = 0;
+    for (size_t b = used; b-- > 0;) {
+      if (!overlap(batches[b].bounds, box)) continue;
+      bool hit = false;
+      for (size_t other : batches[b].quads)
+        if (overlap(boxes[other / 6], box)) {
+          hit = true;
+          break;
+        }
+      if (hit) {
+        barrier = b;
+        break;
+      }
+    }
+    size_t into = used;
+    for (size_t b = barrier; b < used; ++b)
+      if (batches[b].program == program) {
+        into = b;
+        break;
+      }
+    if (into == used) {
+      if (batches.size() == used) batches.emplace_back();
+      batches[used] = Batch{program, box, {}};
+      ++used;
+    }
+    Batch& batch = batches[into];
+    batch.bounds.lo = glm::min(batch.bounds.lo, box.lo);
+    batch.bounds.hi = glm::max(batch.bounds.hi, box.hi);
+    batch.quads.push_back(q);
+  }
+  out.vertices.clear();
+  out.runs.clear();
+  for (size_t b = 0; b < used; ++b) {
+    UiRun run{batches[b].program, out.vertices.size(), batches[b].quads.size() * 6};
+    for (size_t q : batches[b].quads) out.vertices.insert(out.vertices.end(), painted.begin() + q, painted.begin() + q + 6);
+    out.runs.push_back(run);
+  }
+}
+
 UiRenderer::UiRenderer(bool es)
     : program_(kUiVs, kUiFs, es), plain_(kUiVs, kPlainFs, es), text_(kUiVs, kTextFs, es) {
   glGenVertexArrays(1, &vao_);
@@ -217,6 +284,11 @@ UiRenderer::UiRenderer(bool es)
                           reinterpret_cast<void*>(static_cast<uintptr_t>(attrs[i].offset)));
   }
   glBindVertexArray(0);
+  for (const ShaderProgram* p : {&program_, &text_}) {
+    p->Use();
+    glUniform1i(p->uniform("uAtlas"), 0);
+  }
+  glUseProgram(0);
 }
 
 UiRenderer::~UiRenderer() {
@@ -225,47 +297,39 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAtlas) {
-  const auto& v = painter.vertices();
-  if (v.empty()) return;
+  draws_ = 0;
+  if (painter.vertices().empty()) return;
+  // Runs of plain rectangles go to the one-colour program, glyphs to the text program and the rest to
+  // the shaped one: the software rasteriser runs every line of a shader on every pixel, so bars and
+  // letters must not pay for rounded corners and fills. Each run is a draw and a program switch, which
+  // the rasteriser and (in a browser) the trip through script pay for: quads are grouped first.
+  BatchUiQuads(painter.vertices(), batches_);
+  const auto& v = batches_.vertices;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  plain_.Use();
-  glUniform2f(plain_.uniform("uLogical"), logical.x, logical.y);
-  text_.Use();
-  glUniform2f(text_.uniform("uLogical"), logical.x, logical.y);
-  glUniform1i(text_.uniform("uAtlas"), 0);
-  program_.Use();
-  glUniform2f(program_.uniform("uLogical"), logical.x, logical.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textAtlas);
-  glUniform1i(program_.uniform("uAtlas"), 0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
-  // In painting order, runs of plain rectangles go to the one-colour program, runs of glyphs to the
-  // text program and the rest to the shaped one: the software rasteriser runs every line of a shader
-  // on every pixel, so bars and letters must not pay for rounded corners and fills.
-  int run = -1;
-  size_t start = 0;
-  draws_ = 0;
-  const ShaderProgram* programs[3] = {&program_, &plain_, &text_};
-  auto flush = [&](size_t end) {
-    if (end <= start || run < 0) return;
-    programs[run]->Use();
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
-    ++draws_;
-    start = end;
-  };
-  for (size_t q = 0; q < v.size(); q += 6) {
-    const int p = ProgramOf(v[q]);
-    if (p != run) {
-      flush(q);
-      run = p;
-    }
+  const auto bytes = static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex));
+  if (bytes > bufferBytes_) {
+    bufferBytes_ = std::max<GLsizeiptr>(bytes, 2 * bufferBytes_);
+    glBufferData(GL_ARRAY_BUFFER, bufferBytes_, nullptr, GL_STREAM_DRAW);
   }
-  flush(v.size());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
+  const ShaderProgram* programs[3] = {&program_, &plain_, &text_};
+  for (const UiRun& run : batches_.runs) {
+    const ShaderProgram& p = *programs[run.program];
+    p.Use();
+    if (logical_[run.program] != logical) {
+      glUniform2f(p.uniform("uLogical"), logical.x, logical.y);
+      logical_[run.program] = logical;
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++draws_;
+  }
   glBindVertexArray(0);
 }
 
