@@ -126,6 +126,7 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["logic"] = Percentile(logic, 0.5);
   state.counters["draw"] = Percentile(draw, 0.5);
   state.counters["shapes"] = static_cast<double>(renderer.stats().shapes);
+  state.counters["culled"] = static_cast<double>(renderer.stats().culled);
   state.counters["knights"] = static_cast<double>(app.world().FindObjectsOfType<Hero>().size());
   state.counters["ui_quads"] = static_cast<double>(renderer.stats().uiVertices / 6);
   state.counters["ui_draws"] = static_cast<double>(renderer.stats().uiDraws);

@@ -58,6 +58,7 @@ void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& 
   glDisable(GL_SCISSOR_TEST);
 
   stats_.shapes = draw_.shapeCount();
+  stats_.culled = scene_.culled();
   stats_.particles = draw_.particles.size();
   stats_.uiVertices = painter.vertices().size();
 }

@@ -32,6 +32,7 @@ struct BottomStrip {
 
 struct FrameStats {
   size_t shapes = 0;
+  size_t culled = 0;  // of the shapes, those wholly outside the view (not drawn)
   size_t particles = 0;
   size_t uiVertices = 0;
   int uiDraws = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -246,6 +247,8 @@ struct Walker {
   }
 };
 
+constexpr glm::vec3 kSunDir{-0.45f, 0.85f, -0.40f};
+
 }  // namespace
 
 void SceneDraw::Clear() {
@@ -276,12 +279,9 @@ SceneRenderer::SceneRenderer(bool es)
       blobs_(kShapeVs, std::string("#define BLOB 1\n") + kShapeFs, es),
       particles_(kParticleVs, kParticleFs, es),
       sky_(kSkyVs, kSkyFs, es) {
-  glGenBuffers(1, &instances_);
   for (int k = 0; k < SceneDraw::kKinds; ++k) {
     const IndexedMesh mesh = ShareVertices(BuildMesh(static_cast<engine::ShapeKind>(k)));
     count_[k] = static_cast<GLsizei>(mesh.indices.size());
-    glGenVertexArrays(1, &vao_[k]);
-    glBindVertexArray(vao_[k]);
     glGenBuffers(1, &mesh_[k]);
     glBindBuffer(GL_ARRAY_BUFFER, mesh_[k]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
@@ -290,12 +290,22 @@ SceneRenderer::SceneRenderer(bool es)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_[k]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
+  }
+  for (size_t b = 0; b < batches_.size(); ++b) {
+    const int k = b == static_cast<size_t>(kGround) ? static_cast<int>(engine::ShapeKind::Box)
+                                                    : static_cast<int>(b % SceneDraw::kKinds);
+    Batch& batch = batches_[b];
+    glGenVertexArrays(1, &batch.vao);
+    glBindVertexArray(batch.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh_[k]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_[k]);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glGenBuffers(1, &batch.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
     for (int a = 0; a < 8; ++a) {
       glEnableVertexAttribArray(2 + a);
       glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
@@ -328,13 +338,26 @@ SceneRenderer::SceneRenderer(bool es)
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
+  // What stays the same from frame to frame is given to the programs once.
+  const glm::vec3 sun = glm::normalize(kSunDir);
+  for (ShaderProgram* p : {&shapes_, &hazy_, &blobs_}) {
+    p->Use();
+    glUniform3fv(p->uniform("uSun"), 1, glm::value_ptr(sun));
+    glUniform3fv(p->uniform("uHaze"), 1, glm::value_ptr(kHaze));
+    glUniform1f(p->uniform("uBlob"), p == &blobs_ ? 1.0f : 0.0f);
+  }
+  sky_.Use();
+  glUniform3fv(sky_.uniform("uHaze"), 1, glm::value_ptr(kHaze));
+  glUseProgram(0);
 }
 
 SceneRenderer::~SceneRenderer() {
-  glDeleteVertexArrays(SceneDraw::kKinds, vao_.data());
+  for (Batch& b : batches_) {
+    glDeleteVertexArrays(1, &b.vao);
+    glDeleteBuffers(1, &b.buffer);
+  }
   glDeleteBuffers(SceneDraw::kKinds, mesh_.data());
   glDeleteBuffers(SceneDraw::kKinds, index_.data());
-  glDeleteBuffers(1, &instances_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleQuad_);
   glDeleteBuffers(1, &particleBuf_);
@@ -342,20 +365,62 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &skyQuad_);
 }
 
-void SceneRenderer::DrawBatch(int kind, const std::vector<ShapeInstance>& items) {
+void SceneRenderer::Upload(Batch& batch, const std::vector<ShapeInstance>& items) {
+  glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+  if (items.size() > batch.capacity) {
+    batch.capacity = std::max(items.size(), 2 * batch.capacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.capacity * sizeof(ShapeInstance)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    batch.sent.clear();
+  }
+  // Only the span from the first to the last instance that differs from what the buffer holds.
+  const size_t kept = std::min(items.size(), batch.sent.size());
+  size_t first = 0;
+  while (first < kept && std::memcmp(&items[first], &batch.sent[first], sizeof(ShapeInstance)) == 0) ++first;
+  size_t end = items.size();
+  if (items.size() == batch.sent.size())
+    while (end > first && std::memcmp(&items[end - 1], &batch.sent[end - 1], sizeof(ShapeInstance)) == 0) --end;
+  if (end > first)
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(ShapeInstance)),
+                    static_cast<GLsizeiptr>((end - first) * sizeof(ShapeInstance)), items.data() + first);
+  batch.sent.assign(items.begin(), items.end());
+}
+
+void SceneRenderer::DrawBatch(int list, int kind, const std::vector<ShapeInstance>& items) {
   if (items.empty()) return;
-  glBindVertexArray(vao_[kind]);
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(ShapeInstance)), items.data(),
-               GL_STREAM_DRAW);
+  Batch& batch = batches_[list];
+  glBindVertexArray(batch.vao);
+  Upload(batch, items);
   const bool flat = kind == static_cast<int>(engine::ShapeKind::Quad) || kind == static_cast<int>(engine::ShapeKind::Blob);
   if (flat) glDisable(GL_CULL_FACE);
   glDrawElementsInstanced(GL_TRIANGLES, count_[kind], GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(items.size()));
   if (flat) glEnable(GL_CULL_FACE);
 }
 
-namespace {
-constexpr glm::vec3 kSunDir{-0.45f, 0.85f, -0.40f};
+const std::vector<ShapeInstance>& SceneRenderer::InView(const std::vector<ShapeInstance>& items, bool nearFirst) {
+  order_.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ShapeInstance& s = items[i];
+    // Every primitive fits the unit cube, so its corners lie within this reach of the middle.
+    const float reach = 0.5f * (glm::length(glm::vec3(s.model[0])) + glm::length(glm::vec3(s.model[1])) +
+                                glm::length(glm::vec3(s.model[2])));
+    const glm::vec4 centre(glm::vec3(s.model[3]), 1);
+    bool outside = false;
+    for (const glm::vec4& plane : planes_)
+      if (glm::dot(plane, centre) < -reach) {
+        outside = true;
+        break;
+      }
+    if (outside) {
+      ++culled_;
+      continue;
+    }
+    order_.push_back({nearFirst ? glm::dot(glm::vec3(centre) - eye_, forward_) + reach : 0.0f, i});
+  }
+  if (nearFirst) std::sort(order_.begin(), order_.end());
+  visible_.clear();
+  for (const auto& o : order_) visible_.push_back(items[o.second]);
+  return visible_;
 }
 
 // Looking down on the board the meadow fills the view: no sky and no haze to draw, and the meadow can
@@ -380,13 +445,22 @@ glm::vec4 SceneRenderer::Background(engine::World& world, const SceneDraw& scene
 
 bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   engine::Camera* cam = world.mainCamera();
+  culled_ = 0;
   if (!cam) return false;
   const glm::mat4 view = cam->viewMatrix();
   const glm::mat4 proj = cam->projectionMatrix();
   const glm::mat4 viewProj = proj * view;
-  const glm::vec3 eye = cam->transform().position();
-  const glm::vec3 forward = cam->transform().forward();
-  const glm::vec3 sun = glm::normalize(kSunDir);
+  eye_ = cam->transform().position();
+  forward_ = cam->transform().forward();
+  // The view's six planes from the rows of the projection: a shape wholly outside one of them puts
+  // no pixel on screen, yet the software rasteriser would light its corners and clip its triangles.
+  for (int i = 0; i < 3; ++i)
+    for (int side = 0; side < 2; ++side) {
+      glm::vec4 plane;
+      for (int c = 0; c < 4; ++c) plane[c] = viewProj[c][3] + (side ? -1.0f : 1.0f) * viewProj[c][i];
+      const float len = glm::length(glm::vec3(plane));
+      planes_[i * 2 + side] = len > 0 ? plane / len : glm::vec4(0, 0, 0, 1);
+    }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -397,41 +471,27 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   const bool horizon = HorizonInView(*cam);
-  for (ShaderProgram* p : {&shapes_, &hazy_, &blobs_}) {
-    p->Use();
-    glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(p->uniform("uSun"), 1, glm::value_ptr(sun));
-    glUniform3fv(p->uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform3fv(p->uniform("uHaze"), 1, glm::value_ptr(kHaze));
-    glUniform1f(p->uniform("uBlob"), p == &blobs_ ? 1.0f : 0.0f);
+  if (viewProj != viewProj_) {  // the camera moved: each program is told once
+    for (ShaderProgram* p : {&shapes_, &hazy_, &blobs_}) {
+      p->Use();
+      glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform3fv(p->uniform("uEye"), 1, glm::value_ptr(eye_));
+    }
+    viewProj_ = viewProj;
   }
   const ShaderProgram& solids = horizon ? hazy_ : shapes_;
   solids.Use();
   // Solids nearest first, so the rasteriser skips what they hide (the ground, drawn as a box, comes last).
-  for (int k = 0; k < SceneDraw::kKinds; ++k) {
-    sorted_ = scene.opaque[k];
-    std::vector<std::pair<float, size_t>> order;
-    order.reserve(sorted_.size());
-    for (size_t i = 0; i < sorted_.size(); ++i) {
-      const ShapeInstance& s = sorted_[i];
-      const float reach = 0.5f * (glm::length(glm::vec3(s.model[0])) + glm::length(glm::vec3(s.model[1])) +
-                                  glm::length(glm::vec3(s.model[2])));
-      order.push_back({glm::dot(glm::vec3(s.model[3]) - eye, forward) + reach, i});
-    }
-    std::sort(order.begin(), order.end());
-    for (size_t i = 0; i < order.size(); ++i) sorted_[i] = scene.opaque[k][order[i].second];
-    DrawBatch(k, sorted_);
-  }
+  for (int k = 0; k < SceneDraw::kKinds; ++k) DrawBatch(kOpaque + k, k, InView(scene.opaque[k], true));
 
   // With the horizon in view the meadow is drawn, to meet the sky; otherwise it is the background.
-  if (horizon) DrawBatch(static_cast<int>(engine::ShapeKind::Box), scene.ground);
+  if (horizon) DrawBatch(kGround, static_cast<int>(engine::ShapeKind::Box), scene.ground);
 
   // The sky fills only what the solids left: it lies on the far plane, behind the depth test.
   glDepthMask(GL_FALSE);
   if (horizon) {
     glDisable(GL_CULL_FACE);
     sky_.Use();
-    glUniform3fv(sky_.uniform("uHaze"), 1, glm::value_ptr(kHaze));
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_CULL_FACE);
@@ -444,11 +504,11 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   const int blob = static_cast<int>(engine::ShapeKind::Blob);
   if (!scene.blended[blob].empty()) {
     blobs_.Use();
-    DrawBatch(blob, scene.blended[blob]);
+    DrawBatch(kBlended + blob, blob, InView(scene.blended[blob], false));
     solids.Use();
   }
   for (int k = 0; k < SceneDraw::kKinds; ++k)
-    if (k != blob) DrawBatch(k, scene.blended[k]);
+    if (k != blob) DrawBatch(kBlended + k, k, InView(scene.blended[k], false));
 
   if (!scene.particles.empty()) {
     glDisable(GL_CULL_FACE);

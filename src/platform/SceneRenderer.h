@@ -61,15 +61,33 @@ class SceneRenderer {
   // out), alpha 0 when the backdrop should stay the renderer's own.
   glm::vec4 Background(engine::World& world, const SceneDraw& scene);
   static bool HorizonInView(const engine::Camera& cam);
+  // Shapes of the last Draw left out because they lie wholly outside the view.
+  size_t culled() const { return culled_; }
 
  private:
-  void DrawBatch(int kind, const std::vector<ShapeInstance>& items);
+  // The instances of one list (a kind's solids, its see-through shapes, the ground) in a buffer of
+  // their own, kept between frames: only the instances that changed are sent again.
+  struct Batch {
+    GLuint vao = 0, buffer = 0;
+    size_t capacity = 0;              // instances the buffer holds
+    std::vector<ShapeInstance> sent;  // what the buffer holds now
+  };
+  static constexpr int kOpaque = 0, kBlended = SceneDraw::kKinds, kGround = 2 * SceneDraw::kKinds;
+  void DrawBatch(int list, int kind, const std::vector<ShapeInstance>& items);
+  void Upload(Batch& batch, const std::vector<ShapeInstance>& items);
+  // Keeps the items whose bounds reach into the view, nearest first when `nearFirst`.
+  const std::vector<ShapeInstance>& InView(const std::vector<ShapeInstance>& items, bool nearFirst);
 
   ShaderProgram shapes_, hazy_, blobs_, particles_, sky_;
-  std::array<GLuint, SceneDraw::kKinds> vao_{}, mesh_{}, index_{};
-  std::vector<ShapeInstance> sorted_;
+  std::array<GLuint, SceneDraw::kKinds> mesh_{}, index_{};
+  std::array<Batch, 2 * SceneDraw::kKinds + 1> batches_;
+  std::vector<ShapeInstance> visible_;
+  std::vector<std::pair<float, size_t>> order_;
   std::array<GLsizei, SceneDraw::kKinds> count_{};
-  GLuint instances_ = 0;
+  glm::vec4 planes_[6]{};  // of the view, normalised, inside positive
+  glm::vec3 eye_{0}, forward_{0};
+  size_t culled_ = 0;
+  glm::mat4 viewProj_{0};  // as last given to the solids' programs
   GLuint particleVao_ = 0, particleQuad_ = 0, particleBuf_ = 0;
   GLuint skyVao_ = 0, skyQuad_ = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/GameObject.h"
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -196,6 +198,74 @@ TEST(AdPlaceholder, ReleasingAPressMadeBeforeTheAdCameUpIsNoTapOnIt) {
   pointer.Release({270, 480});  // ...let go over the ad that has just come up
   EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::None);
   EXPECT_EQ(platform::FeedAd(pointer, adInput, game, ad, screen), platform::AdTap::None);
+}
+
+}  // namespace
+
+namespace {
+
+// A quad of the painter's kind with its look chosen by program (0 shaped, 1 plain, 2 text), tagged
+// with its painting index in colour.r.
+void AddQuad(std::vector<platform::UiVertex>& v, int program, glm::vec2 lo, glm::vec2 size, int index) {
+  const float look = program == 1 ? 0.0f : program == 2 ? 8.0f : 1.0f;
+  const glm::vec2 hi = lo + size;
+  const glm::vec2 corners[6] = {lo, {hi.x, lo.y}, hi, lo, hi, {lo.x, hi.y}};
+  for (const glm::vec2& c : corners)
+    v.push_back({c, {0, 0}, {0, 0}, {static_cast<float>(index), 0, 0, 1}, {look, 0, 1, 0}, {size, 0, 0}});
+}
+
+TEST(BatchUiQuads, QuadsThatShareAPixelKeepTheirOrderAndEveryQuadIsDrawnOnceInARunOfItsProgram) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(0, 500), len(4, 120);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<platform::UiVertex> painted;
+    const int n = 5 + round * 3;
+    for (int i = 0; i < n; ++i) AddQuad(painted, static_cast<int>(rng() % 3), {pos(rng), pos(rng)}, {len(rng), len(rng)}, i);
+    platform::UiBatches out;
+    platform::BatchUiQuads(painted, out);
+    ASSERT_EQ(out.vertices.size(), painted.size());
+    std::vector<int> at(n, -1);  // where each painted quad is drawn
+    size_t next = 0;
+    for (const platform::UiRun& run : out.runs) {
+      ASSERT_EQ(run.first, next);
+      next += run.count;
+      for (size_t q = run.first; q < run.first + run.count; q += 6) {
+        const int index = static_cast<int>(out.vertices[q].color.r);
+        ASSERT_EQ(at[index], -1) << "drawn twice";
+        at[index] = static_cast<int>(q / 6);
+        EXPECT_EQ(platform::UiProgramOf(out.vertices[q]), run.program);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(out.vertices[q + k].position, painted[index * 6 + k].position);
+      }
+    }
+    ASSERT_EQ(next, out.vertices.size());
+    for (int a = 0; a < n; ++a)
+      for (int b = a + 1; b < n; ++b) {
+        const glm::vec2 alo = painted[a * 6].position, ahi = painted[a * 6 + 2].position;
+        const glm::vec2 blo = painted[b * 6].position, bhi = painted[b * 6 + 2].position;
+        const bool overlap = alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y;
+        if (overlap) {
+          EXPECT_LT(at[a], at[b]) << "quads " << a << " and " << b << " overlap";
+        }
+      }
+  }
+}
+
+TEST(BatchUiQuads, LabelsOnPanelsSideBySideTakeOneRunPerProgram) {
+  // A bar under four buttons, each with its label: painted bar, panel, text, panel, text, ...
+  std::vector<platform::UiVertex> painted;
+  AddQuad(painted, 1, {0, 0}, {540, 150}, 0);
+  for (int i = 0; i < 4; ++i) {
+    AddQuad(painted, 0, {10.0f + i * 130, 20}, {120, 100}, 1 + 2 * i);
+    AddQuad(painted, 2, {20.0f + i * 130, 50}, {100, 30}, 2 + 2 * i);
+  }
+  // A veil over everything and a label on it: they must come after all of the above.
+  AddQuad(painted, 1, {0, 0}, {540, 960}, 9);
+  AddQuad(painted, 2, {200, 400}, {140, 30}, 10);
+  platform::UiBatches out;
+  platform::BatchUiQuads(painted, out);
+  std::vector<int> programs;
+  for (const platform::UiRun& run : out.runs) programs.push_back(run.program);
+  EXPECT_EQ(programs, (std::vector<int>{1, 0, 2, 1, 2}));
 }
 
 }  // namespace
