@@ -185,65 +185,47 @@ void Burst(const engine::ParticleSystem& ps, glm::vec3 origin, std::vector<Parti
   }
 }
 
-struct Walker {
-  SceneDraw& out;
-  double time;
-
-  std::vector<glm::mat4> placed;  // a group's part matrices, reused
-
-  // A group's parts, each as the Shape of a child object at the part's place would be drawn.
-  void Group(const engine::ShapeGroup& group, const glm::mat4& pose, const glm::mat4& world) {
-    group.WorldMatrices(world, placed);
-    for (size_t i = 0; i < group.parts.size(); ++i) {
-      const engine::ShapePart& part = group.parts[i];
-      const int kind = static_cast<int>(part.kind);
-      if (part.color.a <= 0.002f || kind < 0 || kind >= SceneDraw::kKinds) continue;
-      const glm::mat4 model = pose * placed[i] * glm::scale(glm::mat4(1), part.size);
-      auto& list = part.color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
-      list.push_back(Instance(model, part.color));
+// The pose of the animators on go, in component order up to (not including) component `upTo`,
+// applied after `pose`.
+glm::mat4 ApplyAnimators(const engine::GameObject& go, glm::mat4 pose, int upTo, double time) {
+  for (int i = 0; i < upTo; ++i) {
+    engine::Component* c = go.component(i);
+    if (!c->enabled()) continue;
+    if (auto* anim = dynamic_cast<engine::Animator*>(c)) {
+      const glm::mat4 w = go.transform().localToWorld();
+      pose = pose * w * PoseMatrix(PoseOf(*anim, time, AnimationPhase(*anim))) * glm::inverse(w);
     }
   }
+  return pose;
+}
 
-  void Visit(engine::GameObject& go, const glm::mat4& pose) {
-    if (!go.activeSelf() || go.destroyed()) return;
-    glm::mat4 here = pose;
-    bool canvas = false;
-    for (int i = 0; i < go.componentCount(); ++i) {
-      engine::Component* c = go.component(i);
-      if (!c->enabled()) continue;
-      if (auto* shape = dynamic_cast<engine::Shape*>(c)) {
-        (void)shape;  // drawn below, once the object's own animator pose is known
-      } else if (auto* anim = dynamic_cast<engine::Animator*>(c)) {
-        const glm::mat4 w = go.transform().localToWorld();
-        const float phase = Hash01(reinterpret_cast<uintptr_t>(anim), 7);
-        here = here * w * PoseMatrix(PoseOf(*anim, time, phase)) * glm::inverse(w);
-      } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(c)) {
-        if (ps->IsPlaying()) Burst(*ps, glm::vec3(here * glm::vec4(go.transform().position(), 1)), out.particles);
-      } else if (auto* cv = dynamic_cast<engine::Canvas*>(c)) {
-        out.canvases.push_back(cv);
-        canvas = true;
+// Where an object stands among the canvases and animators above it, worked out once a frame per
+// object on the way from a shape up to the root.
+struct Places {
+  SceneDraw& out;
+  double time;
+  const std::unordered_map<const engine::GameObject*, bool>& animated;  // objects holding an enabled animator
+  const std::unordered_map<const engine::GameObject*, bool>& canvases;  // objects holding an enabled canvas
+
+  // What go's parent hands down to it (identity pose and shown at the roots).
+  SceneDraw::Place Above(const engine::GameObject& go) {
+    const engine::Transform* parent = go.transform().parent();
+    return parent ? Of(parent->gameObject()) : SceneDraw::Place{};
+  }
+  // What go hands down to its children and its own shapes.
+  const SceneDraw::Place& Of(const engine::GameObject& go) {
+    auto found = out.places.find(&go);
+    if (found != out.places.end()) return found->second;
+    SceneDraw::Place p = Above(go);
+    if (!p.hidden) {
+      if (go.destroyed() || canvases.count(&go)) {
+        p.hidden = true;
+      } else if (animated.count(&go)) {
+        p.pose = ApplyAnimators(go, p.pose, go.componentCount(), time);
+        p.posed = true;
       }
     }
-    if (canvas) return;  // the interface is drawn in its own pass
-    for (int i = 0; i < go.componentCount(); ++i) {
-      if (auto* group = dynamic_cast<engine::ShapeGroup*>(go.component(i))) {
-        if (group->enabled()) Group(*group, here, go.transform().localToWorld());
-        continue;
-      }
-      auto* shape = dynamic_cast<engine::Shape*>(go.component(i));
-      if (!shape || !shape->enabled() || shape->color.a <= 0.002f) continue;
-      const glm::mat4 model = here * go.transform().localToWorld() * glm::scale(glm::mat4(1), shape->size);
-      const int kind = static_cast<int>(shape->kind);
-      if (kind < 0 || kind >= SceneDraw::kKinds) continue;
-      if (shape->ground && shape->color.a >= 0.999f) {
-        out.ground.push_back(Instance(model, shape->color));
-        continue;
-      }
-      auto& list = shape->color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
-      list.push_back(Instance(model, shape->color));
-    }
-    engine::Transform& t = go.transform();
-    for (int i = 0; i < t.childCount(); ++i) Visit(t.child(i)->gameObject(), here);
+    return out.places.emplace(&go, p).first->second;
   }
 };
 
@@ -266,11 +248,53 @@ size_t SceneDraw::shapeCount() const {
   return n + ground.size();
 }
 
+float AnimationPhase(const engine::Animator& animator) { return Hash01(reinterpret_cast<uintptr_t>(&animator), 7); }
+
 void CollectScene(engine::World& world, SceneDraw& out) {
   out.Clear();
-  Walker w{out, world.time(), {}};
-  const std::vector<engine::GameObject*> roots = world.roots();
-  for (engine::GameObject* r : roots) w.Visit(*r, glm::mat4(1));
+  out.places.clear();
+  thread_local std::unordered_map<const engine::GameObject*, bool> animated, canvasObjects;
+  animated.clear();
+  canvasObjects.clear();
+  world.ForEachObjectOfType<engine::Animator>([&](engine::Animator* a) {
+    if (a->enabled()) animated[&a->gameObject()] = true;
+  });
+  world.ForEachObjectOfType<engine::Canvas>([&](engine::Canvas* c) {
+    if (c->enabled()) canvasObjects[&c->gameObject()] = true;
+  });
+  Places places{out, world.time(), animated, canvasObjects};
+  // The interface: the outermost canvases only (what lies under a canvas is its own).
+  world.ForEachObjectOfType<engine::Canvas>([&](engine::Canvas* c) {
+    if (!c->enabled()) return;
+    const engine::GameObject& go = c->gameObject();
+    if (!go.destroyed() && !places.Above(go).hidden) out.canvases.push_back(c);
+  });
+  world.ForEachObjectOfType<engine::ParticleSystem>([&](engine::ParticleSystem* ps) {
+    if (!ps->enabled() || !ps->IsPlaying()) return;
+    const engine::GameObject& go = ps->gameObject();
+    const SceneDraw::Place above = places.Above(go);
+    if (above.hidden || go.destroyed()) return;
+    // posed by the animators above and those before it on its own object
+    int index = 0;
+    while (index < go.componentCount() && go.component(index) != ps) ++index;
+    const glm::mat4 here = animated.count(&go) ? ApplyAnimators(go, above.pose, index, places.time) : above.pose;
+    Burst(*ps, glm::vec3(here * glm::vec4(go.transform().position(), 1)), out.particles);
+  });
+  world.ForEachObjectOfType<engine::Shape>([&](engine::Shape* shape) {
+    if (!shape->enabled() || shape->color.a <= 0.002f) return;
+    const int kind = static_cast<int>(shape->kind);
+    if (kind < 0 || kind >= SceneDraw::kKinds) return;
+    const engine::GameObject& go = shape->gameObject();
+    const SceneDraw::Place& place = places.Of(go);
+    if (place.hidden) return;
+    const glm::mat4 model = place.pose * go.transform().localToWorld() * glm::scale(glm::mat4(1), shape->size);
+    if (shape->ground && shape->color.a >= 0.999f) {
+      out.ground.push_back(Instance(model, shape->color));
+      return;
+    }
+    auto& list = shape->color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
+    list.push_back(Instance(model, shape->color));
+  });
 }
 
 SceneRenderer::SceneRenderer(bool es)

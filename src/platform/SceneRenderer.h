@@ -3,6 +3,7 @@
 // (posed by an Animator above it), lit by one sun and a soft sky, and the particle bursts
 // playing. Shapes of a kind draw in one instanced call.
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -12,6 +13,7 @@
 #include "platform/ShaderProgram.h"
 
 namespace engine {
+class Animator;
 class Camera;
 class World;
 class GameObject;
@@ -41,10 +43,22 @@ struct SceneDraw {
   std::vector<ShapeInstance> ground;      // Shape::ground boxes
   void Clear();
   size_t shapeCount() const;
+
+  // Per object met this frame: whether what it holds is drawn and the pose its animators (and those
+  // above) give it. Kept here so that its room lasts from frame to frame.
+  struct Place {
+    bool hidden = false;  // destroyed, or on or under an interface canvas
+    bool posed = false;   // an animator on it or above
+    glm::mat4 pose{1};
+  };
+  std::unordered_map<const engine::GameObject*, Place> places;
 };
 
-// Walks the scene: active objects only, shapes posed by their nearest animators.
+// What the active objects show: shapes posed by the animators above them (the world's lists of
+// shapes, animators, particles and canvases, in scene order: no walk over the whole scene).
 void CollectScene(engine::World& world, SceneDraw& out);
+// The offset of an animator's motion from its neighbours' (0..1).
+float AnimationPhase(const engine::Animator& animator);
 
 class SceneRenderer {
  public:

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -11,6 +14,7 @@
 #include "engine/ShapeGroup.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "platform/AnimationPose.h"
 
 namespace {
 
@@ -163,4 +167,126 @@ TEST(CollectScene, ParticlesWhilePlayingAndCanvasesApartFromTheWorld) {
   EXPECT_TRUE(draw.particles.empty());
 }
 
+// The scene as a walk from the roots sees it: every active object visited, canvases ending the walk
+// below them, each animator posing what lies under it.
+struct Walk {
+  platform::SceneDraw& out;
+  double time;
+  void Visit(engine::GameObject& go, const glm::mat4& pose) {
+    if (!go.activeSelf() || go.destroyed()) return;
+    glm::mat4 here = pose;
+    bool canvas = false;
+    for (int i = 0; i < go.componentCount(); ++i) {
+      engine::Component* c = go.component(i);
+      if (!c->enabled()) continue;
+      if (auto* anim = dynamic_cast<engine::Animator*>(c)) {
+        const glm::mat4 w = go.transform().localToWorld();
+        here = here * w * platform::PoseMatrix(platform::PoseOf(*anim, time, platform::AnimationPhase(*anim))) *
+               glm::inverse(w);
+      } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(c)) {
+        if (ps->IsPlaying()) out.particles.push_back({glm::vec4(glm::vec3(here * glm::vec4(go.transform().position(), 1)), 0), {}});
+      } else if (auto* cv = dynamic_cast<engine::Canvas*>(c)) {
+        out.canvases.push_back(cv);
+        canvas = true;
+      }
+    }
+    if (canvas) return;
+    for (int i = 0; i < go.componentCount(); ++i) {
+      auto* shape = dynamic_cast<engine::Shape*>(go.component(i));
+      if (!shape || !shape->enabled() || shape->color.a <= 0.002f) continue;
+      platform::ShapeInstance s{};
+      s.model = here * go.transform().localToWorld() * glm::scale(glm::mat4(1), shape->size);
+      s.color = shape->color;
+      const int kind = static_cast<int>(shape->kind);
+      if (shape->ground && shape->color.a >= 0.999f) out.ground.push_back(s);
+      else (shape->color.a < 0.999f ? out.blended[kind] : out.opaque[kind]).push_back(s);
+    }
+    for (int i = 0; i < go.transform().childCount(); ++i) Visit(go.transform().child(i)->gameObject(), here);
+  }
+};
+
+TEST(CollectScene, DrawsWhatAWalkFromTheRootsFindsAfterRandomChanges) {
+  std::mt19937 rng(11);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto unit = [&] { return static_cast<float>(rng() % 1000) / 1000.0f; };
+  engine::World world;
+  std::vector<engine::GameObject*> objects;
+  auto add = [&] {
+    engine::Transform* parent = objects.empty() || pick(4) == 0 ? nullptr : &objects[pick(static_cast<int>(objects.size()))]->transform();
+    engine::GameObject* go = world.CreateObject("O", parent);
+    go->transform().setLocalPosition({unit() * 4 - 2, unit(), unit() * 4 - 2});
+    switch (pick(7)) {
+      case 0: go->AddComponent<engine::Animator>()->SetInteger("State", pick(3)); break;
+      case 1: go->AddComponent<engine::Canvas>(); break;
+      case 2: go->AddComponent<engine::ParticleSystem>()->duration = 5; break;
+      default: break;
+    }
+    for (int n = pick(3); n > 0; --n) {
+      const glm::vec4 color{unit(), unit(), unit(), pick(4) == 0 ? 0.5f : 1.0f};
+      auto* s = go->AddComponent<engine::Shape>(static_cast<ShapeKind>(pick(platform::SceneDraw::kKinds)), glm::vec3(0.2f + unit()), color);
+      s->ground = pick(10) == 0;
+    }
+    if (pick(5) == 0) go->AddComponent<engine::Animator>();  // after its shapes
+    objects.push_back(go);
+  };
+  for (int i = 0; i < 60; ++i) add();
+  platform::SceneDraw got, want;
+  for (int round = 0; round < 30; ++round) {
+    for (int change = 0; change < 6; ++change) {
+      engine::GameObject* go = objects[pick(static_cast<int>(objects.size()))];
+      switch (pick(7)) {
+        case 0: go->SetActive(!go->activeSelf()); break;
+        case 1:
+          if (go->componentCount() > 1) go->component(1 + pick(go->componentCount() - 1))->setEnabled(pick(2) == 0);
+          break;
+        case 2: {  // a new parent, never one of its own
+          engine::GameObject* p = objects[pick(static_cast<int>(objects.size()))];
+          bool below = false;
+          for (engine::Transform* t = &p->transform(); t; t = t->parent()) below = below || t == &go->transform();
+          if (!below) go->transform().setParent(&p->transform());
+          break;
+        }
+        case 3: go->transform().setLocalPosition({unit() * 4 - 2, unit(), unit() * 4 - 2}); break;
+        case 4:
+          if (auto* ps = go->GetComponent<engine::ParticleSystem>()) ps->Play();
+          break;
+        case 5:
+          world.Destroy(go);
+          objects.erase(std::find(objects.begin(), objects.end(), go));
+          add();
+          break;
+        default: add(); break;
+      }
+    }
+    world.Step(1.0f / 30);
+    // Objects destroyed with their parents are gone from the list too.
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](engine::GameObject* o) {
+                    for (engine::GameObject* r : world.roots())
+                      for (engine::Transform* t = &o->transform(); t; t = t->parent())
+                        if (&t->gameObject() == r) return false;
+                    return true;
+                  }),
+                  objects.end());
+    if (objects.empty()) add();
+    platform::CollectScene(world, got);
+    want.Clear();
+    Walk walk{want, world.time()};
+    for (engine::GameObject* r : world.roots()) walk.Visit(*r, glm::mat4(1));
+    auto same = [](const std::vector<platform::ShapeInstance>& a, const std::vector<platform::ShapeInstance>& b) {
+      if (a.size() != b.size()) return false;
+      for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i].model, &b[i].model, sizeof(glm::mat4)) != 0 || a[i].color != b[i].color) return false;
+      return true;
+    };
+    for (int k = 0; k < platform::SceneDraw::kKinds; ++k) {
+      EXPECT_TRUE(same(got.opaque[k], want.opaque[k])) << "round " << round << " solids of kind " << k;
+      EXPECT_TRUE(same(got.blended[k], want.blended[k])) << "round " << round << " see-through of kind " << k;
+    }
+    EXPECT_TRUE(same(got.ground, want.ground)) << "round " << round;
+    EXPECT_EQ(got.canvases, want.canvases) << "round " << round;
+    ASSERT_EQ(got.particles.size(), want.particles.size() * 22) << "round " << round;  // a burst each
+  }
+}
+
 }  // namespace
+
