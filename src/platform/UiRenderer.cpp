@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
@@ -34,6 +35,8 @@ void main() {
 )";
 
 // Looks: 0 rect, 1 rounded, 2 button, 3 circle, 4 ring, 5 gem, 6 coin, 7 shine, 8 text, 9 gear.
+// Built once per look and fill method in use (LOOK and METHOD defined): the software rasteriser runs
+// every branch of a shader on every pixel, so each quad must take a build holding only its own.
 const char* kUiFs = R"(
 in vec2 vLocal;
 in vec2 vTex;
@@ -49,7 +52,7 @@ float box(vec2 p, vec2 h, float r) {
 }
 
 bool filled() {
-  int method = int(vLook.y + 0.5);
+  const int method = METHOD;
   float amount = vLook.z;
   int origin = int(vLook.w + 0.5);
   bool cw = origin >= 4;
@@ -71,7 +74,7 @@ bool filled() {
 }
 
 void main() {
-  int look = int(vLook.x + 0.5);
+  const int look = LOOK;
   if (look == 0 && vLook.y < 0.5) {  // plain bars and backdrops: most of the covered screen
     fragColor = vColor;
     return;
@@ -194,9 +197,11 @@ void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& pain
 }
 
 int UiProgramOf(const UiVertex& v) {
-  if (v.look.x < 0.5f && v.look.y < 0.5f) return 1;
-  if (v.look.x > 7.5f && v.look.x < 8.5f) return 2;
-  return 0;
+  const int look = std::clamp(static_cast<int>(v.look.x + 0.5f), 0, kUiLooks - 1);
+  const int method = std::clamp(static_cast<int>(v.look.y + 0.5f), 0, kUiFillMethods - 1);
+  if (look == 0 && method == 0) return kUiPlain;
+  if (look == static_cast<int>(SpriteLook::Text)) return kUiText;
+  return kUiShaped + look * kUiFillMethods + method;
 }
 
 void BatchUiQuads(const std::vector<UiVertex>& painted, UiBatches& out) {
@@ -267,8 +272,29 @@ void BatchUiQuads(const std::vector<UiVertex>& painted, UiBatches& out) {
   }
 }
 
-UiRenderer::UiRenderer(bool es)
-    : program_(kUiVs, kUiFs, es), plain_(kUiVs, kPlainFs, es), text_(kUiVs, kTextFs, es) {
+const ShaderProgram& UiRenderer::Program(int id) {
+  auto& p = programs_[static_cast<size_t>(id)];
+  if (!p) {
+    if (id == kUiPlain) {
+      p = std::make_unique<ShaderProgram>(kUiVs, kPlainFs, es_);
+    } else if (id == kUiText) {
+      p = std::make_unique<ShaderProgram>(kUiVs, kTextFs, es_);
+    } else {
+      const int look = (id - kUiShaped) / kUiFillMethods, method = (id - kUiShaped) % kUiFillMethods;
+      p = std::make_unique<ShaderProgram>(
+          kUiVs, "#define LOOK " + std::to_string(look) + "\n#define METHOD " + std::to_string(method) + "\n" + kUiFs, es_);
+    }
+    p->Use();
+    if (id != kUiPlain) glUniform1i(p->uniform("uAtlas"), 0);
+  }
+  return *p;
+}
+
+UiRenderer::UiRenderer(bool es) : es_(es) {
+  // The builds every frame uses, made before the first frame; the rest when first needed.
+  for (int id : {kUiPlain, kUiText, kUiShaped + static_cast<int>(SpriteLook::Rounded) * kUiFillMethods,
+                 kUiShaped + static_cast<int>(SpriteLook::Button) * kUiFillMethods})
+    Program(id);
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);
@@ -284,10 +310,6 @@ UiRenderer::UiRenderer(bool es)
                           reinterpret_cast<void*>(static_cast<uintptr_t>(attrs[i].offset)));
   }
   glBindVertexArray(0);
-  for (const ShaderProgram* p : {&program_, &text_}) {
-    p->Use();
-    glUniform1i(p->uniform("uAtlas"), 0);
-  }
   glUseProgram(0);
 }
 
@@ -319,13 +341,12 @@ void UiRenderer::Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAt
     glBufferData(GL_ARRAY_BUFFER, bufferBytes_, nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
-  const ShaderProgram* programs[3] = {&program_, &plain_, &text_};
   for (const UiRun& run : batches_.runs) {
-    const ShaderProgram& p = *programs[run.program];
+    const ShaderProgram& p = Program(run.program);
     p.Use();
-    if (logical_[run.program] != logical) {
+    if (logical_[static_cast<size_t>(run.program)] != logical) {
       glUniform2f(p.uniform("uLogical"), logical.x, logical.y);
-      logical_[run.program] = logical;
+      logical_[static_cast<size_t>(run.program)] = logical;
     }
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     ++draws_;

@@ -1,6 +1,8 @@
 #pragma once
 // The interface: canvases by sortOrder (then scene order), their objects in scene order, later on
 // top. Images (colour, sprite look, fills), Texts, and Buttons dimmed while not interactable.
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/GlApi.h"
@@ -17,8 +19,11 @@ namespace platform {
 // Fills the painter from the canvases (as CollectScene found them).
 void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& painter);
 
-// Which program a quad takes: 0 shaped (rounded panels, buttons, rings, coins, gems), 1 plain
-// (one colour: bars and backdrops), 2 text (glyphs from the atlas).
+// Which program a quad takes: kUiPlain (one colour: bars and backdrops), kUiText (glyphs from the
+// atlas), or the build of the shaped program for its look and fill method (rounded panels, buttons,
+// rings, coins, gems, cut fills).
+constexpr int kUiLooks = 10, kUiFillMethods = 4;
+constexpr int kUiPlain = 0, kUiText = 1, kUiShaped = 2, kUiPrograms = kUiShaped + kUiLooks * kUiFillMethods;
 int UiProgramOf(const UiVertex& quadCorner);
 
 // The painter's quads regrouped into as few runs of one program as the picture allows: a quad moves
@@ -46,13 +51,14 @@ class UiRenderer {
   int draws() const { return draws_; }  // draw calls of the last Draw
 
  private:
-  ShaderProgram program_;  // shaped looks: rounded panels, buttons, rings, coins, gems, glyphs
-  ShaderProgram plain_;    // one colour: bars and backdrops
-  ShaderProgram text_;     // glyphs from the atlas
+  const ShaderProgram& Program(int id);  // made when first asked for
+
+  bool es_;
+  std::array<std::unique_ptr<ShaderProgram>, kUiPrograms> programs_;
   int draws_ = 0;
   GLuint vao_ = 0, buffer_ = 0;
   GLsizeiptr bufferBytes_ = 0;
-  glm::vec2 logical_[3]{};  // uLogical as last set, per program
+  std::array<glm::vec2, kUiPrograms> logical_{};  // uLogical as last set, per program
   UiBatches batches_;
 };
 

@@ -204,8 +204,8 @@ TEST(AdPlaceholder, ReleasingAPressMadeBeforeTheAdCameUpIsNoTapOnIt) {
 
 namespace {
 
-// A quad of the painter's kind with its look chosen by program (0 shaped, 1 plain, 2 text), tagged
-// with its painting index in colour.r.
+// A quad of the painter's kind with its look chosen by program (0 a rounded panel, 1 plain, 2 text),
+// tagged with its painting index in colour.r.
 void AddQuad(std::vector<platform::UiVertex>& v, int program, glm::vec2 lo, glm::vec2 size, int index) {
   const float look = program == 1 ? 0.0f : program == 2 ? 8.0f : 1.0f;
   const glm::vec2 hi = lo + size;
@@ -265,7 +265,9 @@ TEST(BatchUiQuads, LabelsOnPanelsSideBySideTakeOneRunPerProgram) {
   platform::BatchUiQuads(painted, out);
   std::vector<int> programs;
   for (const platform::UiRun& run : out.runs) programs.push_back(run.program);
-  EXPECT_EQ(programs, (std::vector<int>{1, 0, 2, 1, 2}));
+  const int panel = platform::kUiShaped + static_cast<int>(platform::SpriteLook::Rounded) * platform::kUiFillMethods;
+  const int plain = platform::kUiPlain, text = platform::kUiText;
+  EXPECT_EQ(programs, (std::vector<int>{plain, panel, text, plain, text}));
 }
 
 }  // namespace
