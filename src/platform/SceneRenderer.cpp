@@ -204,8 +204,6 @@ glm::mat4 ApplyAnimators(const engine::GameObject& go, glm::mat4 pose, int upTo,
 struct Places {
   SceneDraw& out;
   double time;
-  const std::unordered_map<const engine::GameObject*, bool>& animated;  // objects holding an enabled animator
-  const std::unordered_map<const engine::GameObject*, bool>& canvases;  // objects holding an enabled canvas
 
   // What go's parent hands down to it (identity pose and shown at the roots).
   SceneDraw::Place Above(const engine::GameObject& go) {
@@ -214,18 +212,17 @@ struct Places {
   }
   // What go hands down to its children and its own shapes.
   const SceneDraw::Place& Of(const engine::GameObject& go) {
-    auto found = out.places.find(&go);
-    if (found != out.places.end()) return found->second;
+    if (const SceneDraw::Place* found = out.places.Find(&go)) return *found;
     SceneDraw::Place p = Above(go);
     if (!p.hidden) {
-      if (go.destroyed() || canvases.count(&go)) {
+      if (go.destroyed() || out.canvasObjects.Find(&go)) {
         p.hidden = true;
-      } else if (animated.count(&go)) {
+      } else if (out.animated.Find(&go)) {
         p.pose = ApplyAnimators(go, p.pose, go.componentCount(), time);
         p.posed = true;
       }
     }
-    return out.places.emplace(&go, p).first->second;
+    return out.places.Insert(&go, p);
   }
 };
 
@@ -252,17 +249,16 @@ float AnimationPhase(const engine::Animator& animator) { return Hash01(reinterpr
 
 void CollectScene(engine::World& world, SceneDraw& out) {
   out.Clear();
-  out.places.clear();
-  thread_local std::unordered_map<const engine::GameObject*, bool> animated, canvasObjects;
-  animated.clear();
-  canvasObjects.clear();
+  out.places.NewFrame();
+  out.animated.NewFrame();
+  out.canvasObjects.NewFrame();
   world.ForEachObjectOfType<engine::Animator>([&](engine::Animator* a) {
-    if (a->enabled()) animated[&a->gameObject()] = true;
+    if (a->enabled() && !out.animated.Find(&a->gameObject())) out.animated.Insert(&a->gameObject(), true);
   });
   world.ForEachObjectOfType<engine::Canvas>([&](engine::Canvas* c) {
-    if (c->enabled()) canvasObjects[&c->gameObject()] = true;
+    if (c->enabled() && !out.canvasObjects.Find(&c->gameObject())) out.canvasObjects.Insert(&c->gameObject(), true);
   });
-  Places places{out, world.time(), animated, canvasObjects};
+  Places places{out, world.time()};
   // The interface: the outermost canvases only (what lies under a canvas is its own).
   world.ForEachObjectOfType<engine::Canvas>([&](engine::Canvas* c) {
     if (!c->enabled()) return;
@@ -277,7 +273,7 @@ void CollectScene(engine::World& world, SceneDraw& out) {
     // posed by the animators above and those before it on its own object
     int index = 0;
     while (index < go.componentCount() && go.component(index) != ps) ++index;
-    const glm::mat4 here = animated.count(&go) ? ApplyAnimators(go, above.pose, index, places.time) : above.pose;
+    const glm::mat4 here = out.animated.Find(&go) ? ApplyAnimators(go, above.pose, index, places.time) : above.pose;
     Burst(*ps, glm::vec3(here * glm::vec4(go.transform().position(), 1)), out.particles);
   });
   world.ForEachObjectOfType<engine::Shape>([&](engine::Shape* shape) {
@@ -390,9 +386,9 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::Upload(Batch& batch, const std::vector<ShapeInstance>& items) {
-  glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
   if (items.size() > batch.capacity) {
     batch.capacity = std::max(items.size(), 2 * batch.capacity);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.capacity * sizeof(ShapeInstance)), nullptr,
                  GL_DYNAMIC_DRAW);
     batch.sent.clear();
@@ -404,20 +400,28 @@ void SceneRenderer::Upload(Batch& batch, const std::vector<ShapeInstance>& items
   size_t end = items.size();
   if (items.size() == batch.sent.size())
     while (end > first && std::memcmp(&items[end - 1], &batch.sent[end - 1], sizeof(ShapeInstance)) == 0) --end;
-  if (end > first)
+  if (end > first) {
+    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(ShapeInstance)),
                     static_cast<GLsizeiptr>((end - first) * sizeof(ShapeInstance)), items.data() + first);
-  batch.sent.assign(items.begin(), items.end());
+  }
+  // What was sent is kept; the frame's scratch list is taken rather than copied.
+  if (&items == &visible_) {
+    batch.sent.swap(visible_);
+  } else {
+    batch.sent.assign(items.begin(), items.end());
+  }
 }
 
 void SceneRenderer::DrawBatch(int list, int kind, const std::vector<ShapeInstance>& items) {
   if (items.empty()) return;
   Batch& batch = batches_[list];
+  const auto count = static_cast<GLsizei>(items.size());
   glBindVertexArray(batch.vao);
   Upload(batch, items);
   const bool flat = kind == static_cast<int>(engine::ShapeKind::Quad) || kind == static_cast<int>(engine::ShapeKind::Blob);
   if (flat) glDisable(GL_CULL_FACE);
-  glDrawElementsInstanced(GL_TRIANGLES, count_[kind], GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(items.size()));
+  glDrawElementsInstanced(GL_TRIANGLES, count_[kind], GL_UNSIGNED_SHORT, nullptr, count);
   if (flat) glEnable(GL_CULL_FACE);
 }
 

@@ -3,10 +3,11 @@
 // (posed by an Animator above it), lit by one sun and a soft sky, and the particle bursts
 // playing. Shapes of a kind draw in one instanced call.
 #include <array>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <algorithm>
 
 #include "engine/Shape.h"
 #include "platform/GlApi.h"
@@ -33,6 +34,64 @@ struct ParticleInstance {
   glm::vec4 color;
 };
 
+// Values per object for one frame: open addressing on the object's address, emptied at once by a new
+// generation and its room kept between frames (a frame asks it hundreds of times; a node per entry,
+// made and freed every frame, cost more than the look-ups).
+template <class V>
+class FrameMap {
+ public:
+  void NewFrame() {
+    used_ = 0;
+    if (++gen_ == 0) {
+      for (Slot& s : slots_) s.gen = 0;
+      gen_ = 1;
+    }
+  }
+  V* Find(const void* key) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& s = slots_[i];
+      if (s.gen != gen_) return nullptr;
+      if (s.key == key) return &s.value;
+    }
+  }
+  // For a key not in the map; the reference lasts until the next Insert.
+  V& Insert(const void* key, const V& value) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    ++used_;
+    return Place(key, value);
+  }
+
+ private:
+  struct Slot {
+    const void* key = nullptr;
+    uint32_t gen = 0;
+    V value{};
+  };
+  size_t Home(const void* key) const {
+    const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(x >> 32) & (slots_.size() - 1);
+  }
+  V& Place(const void* key, const V& value) {
+    size_t i = Home(key);
+    while (slots_[i].gen == gen_) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{key, gen_, value};
+    return slots_[i].value;
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(std::max<size_t>(256, old.size() * 2), Slot{});
+    const uint32_t was = gen_;
+    gen_ = 1;
+    for (const Slot& s : old)
+      if (s.gen == was) Place(s.key, s.value);
+  }
+  std::vector<Slot> slots_;
+  uint32_t gen_ = 1;
+  size_t used_ = 0;
+};
+
 // What one walk over the scene found to draw.
 struct SceneDraw {
   static constexpr int kKinds = 10;
@@ -51,7 +110,8 @@ struct SceneDraw {
     bool posed = false;   // an animator on it or above
     glm::mat4 pose{1};
   };
-  std::unordered_map<const engine::GameObject*, Place> places;
+  FrameMap<Place> places;
+  FrameMap<bool> animated, canvasObjects;  // objects holding an enabled animator, an enabled canvas
 };
 
 // What the active objects show: shapes posed by the animators above them (the world's lists of

@@ -6,6 +6,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/UI.h"
+#include "engine/World.h"
+#include "platform/SceneRenderer.h"
 
 namespace platform {
 
@@ -145,55 +147,104 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vTex).r); }
 )";
 
-struct Painting {
-  UiPainter& painter;
+glm::vec4 Dimmed(glm::vec4 c, bool dim) {
+  if (!dim) return c;
+  const float grey = (c.r + c.g + c.b) / 3.0f;
+  const glm::vec3 flat = glm::mix(glm::vec3(c), glm::vec3(grey), 0.6f) * 0.6f;
+  return {flat, c.a};
+}
 
-  void Visit(engine::GameObject& go, bool dim) {
-    if (!go.activeSelf() || go.destroyed()) return;
-    auto* rect = go.GetComponent<engine::RectUI>();
-    if (auto* button = go.GetComponent<engine::Button>())
-      if (!button->interactable || !button->enabled()) dim = true;
-    if (rect) {
-      engine::ScreenRect r = rect->screenRect();
-      // Scale tweens on interface objects grow them about their pivot.
-      const glm::vec3 s = go.transform().lossyScale();
-      if (s.x != 1.0f || s.y != 1.0f) {
-        const glm::vec2 pivot = rect->pivotPosition();
-        r.min = pivot + (r.min - pivot) * glm::vec2(s.x, s.y);
-        r.size *= glm::abs(glm::vec2(s.x, s.y));
-      }
-      const float textScale = std::max(std::abs(s.x), std::abs(s.y));
-      for (int i = 0; i < go.componentCount(); ++i) {
-        engine::Component* c = go.component(i);
-        if (!c->enabled()) continue;
-        if (auto* img = dynamic_cast<engine::Image*>(c)) {
-          UiFill fill{img->fillMethod, img->fill(), img->fillClockwise, img->fillOrigin};
-          painter.Rect(r, Dimmed(img->color, dim), img->sprite, fill);
-        } else if (auto* text = dynamic_cast<engine::Text*>(c)) {
-          painter.Label(text->text, r, text->fontSize * textScale, Dimmed(text->color, dim), text->alignment);
-        }
-      }
-    }
-    engine::Transform& t = go.transform();
-    for (int i = 0; i < t.childCount(); ++i) Visit(t.child(i)->gameObject(), dim);
+// What an element holds, drawn in its rect: images and texts in component order.
+void PaintElement(engine::GameObject& go, const engine::RectUI& rect, bool dim, UiPainter& painter) {
+  engine::ScreenRect r = rect.screenRect();
+  // Scale tweens on interface objects grow them about their pivot.
+  const glm::vec3 s = go.transform().lossyScale();
+  if (s.x != 1.0f || s.y != 1.0f) {
+    const glm::vec2 pivot = rect.pivotPosition();
+    r.min = pivot + (r.min - pivot) * glm::vec2(s.x, s.y);
+    r.size *= glm::abs(glm::vec2(s.x, s.y));
   }
+  const float textScale = std::max(std::abs(s.x), std::abs(s.y));
+  for (int i = 0; i < go.componentCount(); ++i) {
+    engine::Component* c = go.component(i);
+    if (!c->enabled()) continue;
+    if (auto* img = dynamic_cast<engine::Image*>(c)) {
+      UiFill fill{img->fillMethod, img->fill(), img->fillClockwise, img->fillOrigin};
+      painter.Rect(r, Dimmed(img->color, dim), img->sprite, fill);
+    } else if (auto* text = dynamic_cast<engine::Text*>(c)) {
+      painter.Label(text->text, r, text->fontSize * textScale, Dimmed(text->color, dim), text->alignment);
+    }
+  }
+}
 
-  static glm::vec4 Dimmed(glm::vec4 c, bool dim) {
-    if (!dim) return c;
-    const float grey = (c.r + c.g + c.b) / 3.0f;
-    const glm::vec3 flat = glm::mix(glm::vec3(c), glm::vec3(grey), 0.6f) * 0.6f;
-    return {flat, c.a};
+// Where an object stands among the canvases: which canvas's painting it belongs to and whether a
+// button on it or above (up to its canvas) is dimmed.
+struct UiPlace {
+  int canvas = -1;  // the object of order[canvas] holds it; -1: under none of them
+  bool dim = false;
+};
+
+struct UiPlaces {
+  FrameMap<UiPlace>& places;
+  FrameMap<int>& roots;     // canvas objects: their first place in the painting order
+  FrameMap<bool>& dimming;  // objects whose first button cannot be pressed
+  UiPlace Of(const engine::GameObject& go) {
+    if (const UiPlace* found = places.Find(&go)) return *found;
+    UiPlace p;
+    if (const int* root = roots.Find(&go)) {
+      p.canvas = *root;
+    } else if (const engine::Transform* parent = go.transform().parent()) {
+      p = Of(parent->gameObject());
+    }
+    if (go.destroyed()) p.canvas = -1;
+    if (p.canvas >= 0 && dimming.Find(&go)) p.dim = true;
+    places.Insert(&go, p);
+    return p;
   }
 };
 
 }  // namespace
 
 void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& painter) {
+  if (canvases.empty()) return;
   std::vector<engine::Canvas*> order = canvases;
   std::stable_sort(order.begin(), order.end(),
                    [](engine::Canvas* a, engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
-  Painting p{painter};
-  for (engine::Canvas* c : order) p.Visit(c->gameObject(), false);
+  // The elements come from the world's list of rects in scene order, each sorted to its canvas: no
+  // walk over every object of the interface.
+  thread_local FrameMap<UiPlace> places;
+  thread_local FrameMap<int> roots;
+  thread_local FrameMap<bool> dimming;
+  thread_local std::vector<std::vector<std::pair<engine::GameObject*, const engine::RectUI*>>> painted;
+  places.NewFrame();
+  roots.NewFrame();
+  dimming.NewFrame();
+  for (size_t i = 0; i < order.size(); ++i)
+    if (!roots.Find(&order[i]->gameObject())) roots.Insert(&order[i]->gameObject(), static_cast<int>(i));
+  engine::World& world = order.front()->gameObject().world();
+  const engine::GameObject* last = nullptr;
+  world.ForEachObjectOfType<engine::Button>([&](engine::Button* b) {
+    const engine::GameObject* go = &b->gameObject();
+    if (go == last) return;  // an object's first button is the one that counts
+    last = go;
+    if (!b->interactable || !b->enabled()) dimming.Insert(go, true);
+  });
+  painted.resize(order.size());
+  for (auto& list : painted) list.clear();
+  UiPlaces where{places, roots, dimming};
+  last = nullptr;
+  world.ForEachObjectOfType<engine::RectUI>([&](engine::RectUI* rect) {
+    engine::GameObject* go = &rect->gameObject();
+    if (go == last) return;  // an object is drawn in its first rect
+    last = go;
+    const UiPlace p = where.Of(*go);
+    if (p.canvas >= 0) painted[static_cast<size_t>(p.canvas)].push_back({go, rect});
+  });
+  for (size_t i = 0; i < order.size(); ++i) {
+    // A canvas object listed twice paints twice, as each of its canvases.
+    const int first = *roots.Find(&order[i]->gameObject());
+    for (auto [go, rect] : painted[static_cast<size_t>(first)]) PaintElement(*go, *rect, where.Of(*go).dim, painter);
+  }
 }
 
 int UiProgramOf(const UiVertex& v) {

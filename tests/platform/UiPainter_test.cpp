@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "engine/GameObject.h"
@@ -268,6 +270,99 @@ TEST(BatchUiQuads, LabelsOnPanelsSideBySideTakeOneRunPerProgram) {
   const int panel = platform::kUiShaped + static_cast<int>(platform::SpriteLook::Rounded) * platform::kUiFillMethods;
   const int plain = platform::kUiPlain, text = platform::kUiText;
   EXPECT_EQ(programs, (std::vector<int>{plain, panel, text, plain, text}));
+}
+
+}  // namespace
+
+namespace {
+
+// The interface as a walk down from each canvas paints it.
+struct UiWalk {
+  platform::UiPainter& painter;
+  void Visit(engine::GameObject& go, bool dim) {
+    if (!go.activeSelf() || go.destroyed()) return;
+    auto* rect = go.GetComponent<engine::RectUI>();
+    if (auto* button = go.GetComponent<engine::Button>())
+      if (!button->interactable || !button->enabled()) dim = true;
+    if (rect) {
+      const engine::ScreenRect r = rect->screenRect();
+      for (int i = 0; i < go.componentCount(); ++i)
+        if (auto* img = dynamic_cast<engine::Image*>(go.component(i)); img && img->enabled()) {
+          glm::vec4 c = img->color;
+          if (dim) c = {glm::mix(glm::vec3(c), glm::vec3((c.r + c.g + c.b) / 3.0f), 0.6f) * 0.6f, c.a};
+          painter.Rect(r, c, img->sprite, {img->fillMethod, img->fill(), img->fillClockwise, img->fillOrigin});
+        }
+    }
+    for (int i = 0; i < go.transform().childCount(); ++i) Visit(go.transform().child(i)->gameObject(), dim);
+  }
+};
+
+TEST(PaintCanvases, PaintsWhatAWalkDownEachCanvasFindsAfterRandomChanges) {
+  std::mt19937 rng(5);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  engine::World w;
+  std::vector<engine::GameObject*> objects;
+  auto add = [&] {
+    engine::Transform* parent = objects.empty() || pick(6) == 0 ? nullptr : &objects[pick(static_cast<int>(objects.size()))]->transform();
+    engine::GameObject* go;
+    if (pick(8) == 0) {
+      go = &AddCanvas(w, "Canvas", pick(3))->gameObject();
+      if (parent) go->transform().setParent(parent);
+    } else {
+      go = &AddImage(w, "Image", parent, {pick(500), pick(900)}, {1 + pick(80), 1 + pick(80)},
+                     {pick(10) / 10.0f, 0.5f, 0.5f, 1})->gameObject();
+      if (pick(4) == 0) go->AddComponent<engine::Button>()->interactable = pick(2) == 0;
+      if (pick(6) == 0) go->AddComponent<engine::Image>()->color = {0, 0, 1, 1};
+    }
+    objects.push_back(go);
+  };
+  for (int i = 0; i < 50; ++i) add();
+  for (int round = 0; round < 30; ++round) {
+    for (int change = 0; change < 5; ++change) {
+      engine::GameObject* go = objects[pick(static_cast<int>(objects.size()))];
+      switch (pick(6)) {
+        case 0: go->SetActive(!go->activeSelf()); break;
+        case 1:
+          if (go->componentCount() > 1) go->component(1 + pick(go->componentCount() - 1))->setEnabled(pick(2) == 0);
+          break;
+        case 2: {
+          engine::GameObject* p = objects[pick(static_cast<int>(objects.size()))];
+          bool below = false;
+          for (engine::Transform* t = &p->transform(); t; t = t->parent()) below = below || t == &go->transform();
+          if (!below) go->transform().setParent(&p->transform());
+          break;
+        }
+        case 3:
+          if (auto* b = go->GetComponent<engine::Button>()) b->interactable = !b->interactable;
+          break;
+        case 4:
+          w.Destroy(go);
+          objects.erase(std::find(objects.begin(), objects.end(), go));
+          break;
+        default: add(); break;
+      }
+    }
+    w.Step(0.01f);
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](engine::GameObject* o) {
+                    for (engine::GameObject* r : w.roots())
+                      for (engine::Transform* t = &o->transform(); t; t = t->parent())
+                        if (&t->gameObject() == r) return false;
+                    return true;
+                  }),
+                  objects.end());
+    if (objects.empty()) add();
+    platform::SceneDraw draw;
+    platform::CollectScene(w, draw);
+    platform::UiPainter got(nullptr, 1.0f), want(nullptr, 1.0f);
+    platform::PaintCanvases(draw.canvases, got);
+    std::vector<engine::Canvas*> order = draw.canvases;
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+    UiWalk walk{want};
+    for (engine::Canvas* c : order) walk.Visit(c->gameObject(), false);
+    ASSERT_EQ(got.vertices().size(), want.vertices().size()) << "round " << round;
+    EXPECT_EQ(std::memcmp(got.vertices().data(), want.vertices().data(), got.vertices().size() * sizeof(platform::UiVertex)), 0)
+        << "round " << round;
+  }
 }
 
 }  // namespace
