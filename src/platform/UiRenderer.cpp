@@ -37,8 +37,10 @@ void main() {
 )";
 
 // Looks: 0 rect, 1 rounded, 2 button, 3 circle, 4 ring, 5 gem, 6 coin, 7 shine, 8 text, 9 gear.
-// Built once per look and fill method in use (LOOK and METHOD defined): the software rasteriser runs
-// every branch of a shader on every pixel, so each quad must take a build holding only its own.
+// On the desktop built once per look and fill method in use (LOOK and METHOD defined): the software
+// rasteriser runs every branch of a shader on every pixel, so each quad must take a build holding only
+// its own. In a browser one build takes them all from the quad: there every draw and program switch
+// is a trip through script on the main thread, and the pixels are the graphics process's.
 const char* kUiFs = R"(
 in vec2 vLocal;
 in vec2 vTex;
@@ -54,7 +56,11 @@ float box(vec2 p, vec2 h, float r) {
 }
 
 bool filled() {
+#if defined(METHOD)
   const int method = METHOD;
+#else
+  int method = int(vLook.y + 0.5);
+#endif
   float amount = vLook.z;
   int origin = int(vLook.w + 0.5);
   bool cw = origin >= 4;
@@ -76,7 +82,11 @@ bool filled() {
 }
 
 void main() {
+#if defined(LOOK)
   const int look = LOOK;
+#else
+  int look = int(vLook.x + 0.5);
+#endif
   if (look == 0 && vLook.y < 0.5) {  // plain bars and backdrops: most of the covered screen
     fragColor = vColor;
     return;
@@ -252,7 +262,7 @@ int UiProgramOf(const UiVertex& v) {
   const int method = std::clamp(static_cast<int>(v.look.y + 0.5f), 0, kUiFillMethods - 1);
   if (look == 0 && method == 0) return kUiPlain;
   if (look == static_cast<int>(SpriteLook::Text)) return kUiText;
-  return kUiShaped + look * kUiFillMethods + method;
+  return kUiShaderPerLook ? kUiShaped + look * kUiFillMethods + method : kUiShaped;
 }
 
 void BatchUiQuads(const std::vector<UiVertex>& painted, UiBatches& out) {
@@ -332,8 +342,9 @@ const ShaderProgram& UiRenderer::Program(int id) {
       p = std::make_unique<ShaderProgram>(kUiVs, kTextFs, es_);
     } else {
       const int look = (id - kUiShaped) / kUiFillMethods, method = (id - kUiShaped) % kUiFillMethods;
-      p = std::make_unique<ShaderProgram>(
-          kUiVs, "#define LOOK " + std::to_string(look) + "\n#define METHOD " + std::to_string(method) + "\n" + kUiFs, es_);
+      const std::string build =
+          kUiShaderPerLook ? "#define LOOK " + std::to_string(look) + "\n#define METHOD " + std::to_string(method) + "\n" : "";
+      p = std::make_unique<ShaderProgram>(kUiVs, build + kUiFs, es_);
     }
     p->Use();
     if (id != kUiPlain) glUniform1i(p->uniform("uAtlas"), 0);
@@ -343,9 +354,9 @@ const ShaderProgram& UiRenderer::Program(int id) {
 
 UiRenderer::UiRenderer(bool es) : es_(es) {
   // The builds every frame uses, made before the first frame; the rest when first needed.
-  for (int id : {kUiPlain, kUiText, kUiShaped + static_cast<int>(SpriteLook::Rounded) * kUiFillMethods,
-                 kUiShaped + static_cast<int>(SpriteLook::Button) * kUiFillMethods})
-    Program(id);
+  const int rounded = kUiShaped + (kUiShaderPerLook ? static_cast<int>(SpriteLook::Rounded) * kUiFillMethods : 0);
+  const int button = kUiShaped + (kUiShaderPerLook ? static_cast<int>(SpriteLook::Button) * kUiFillMethods : 0);
+  for (int id : {kUiPlain, kUiText, rounded, button}) Program(id);
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);

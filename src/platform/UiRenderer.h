@@ -23,6 +23,11 @@ void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& pain
 // atlas), or the build of the shaped program for its look and fill method (rounded panels, buttons,
 // rings, coins, gems, cut fills).
 constexpr int kUiLooks = 10, kUiFillMethods = 4;
+#if defined(__EMSCRIPTEN__)
+constexpr bool kUiShaderPerLook = false;  // one shaped build (see UiRenderer.cpp)
+#else
+constexpr bool kUiShaderPerLook = true;
+#endif
 constexpr int kUiPlain = 0, kUiText = 1, kUiShaped = 2, kUiPrograms = kUiShaped + kUiLooks * kUiFillMethods;
 int UiProgramOf(const UiVertex& quadCorner);
 

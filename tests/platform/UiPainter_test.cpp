@@ -267,7 +267,7 @@ TEST(BatchUiQuads, LabelsOnPanelsSideBySideTakeOneRunPerProgram) {
   platform::BatchUiQuads(painted, out);
   std::vector<int> programs;
   for (const platform::UiRun& run : out.runs) programs.push_back(run.program);
-  const int panel = platform::kUiShaped + static_cast<int>(platform::SpriteLook::Rounded) * platform::kUiFillMethods;
+  const int panel = platform::UiProgramOf(painted[6]);
   const int plain = platform::kUiPlain, text = platform::kUiText;
   EXPECT_EQ(programs, (std::vector<int>{plain, panel, text, plain, text}));
 }
