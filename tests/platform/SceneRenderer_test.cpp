@@ -229,6 +229,14 @@ TEST(CollectScene, DrawsWhatAWalkFromTheRootsFindsAfterRandomChanges) {
     if (pick(5) == 0) go->AddComponent<engine::Animator>();  // after its shapes
     objects.push_back(go);
   };
+  auto forget = [&](engine::GameObject* gone) {
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](engine::GameObject* o) {
+                    for (engine::Transform* t = &o->transform(); t; t = t->parent())
+                      if (t == &gone->transform()) return true;
+                    return false;
+                  }),
+                  objects.end());
+  };
   for (int i = 0; i < 60; ++i) add();
   platform::SceneDraw got, want;
   for (int round = 0; round < 30; ++round) {
@@ -251,22 +259,14 @@ TEST(CollectScene, DrawsWhatAWalkFromTheRootsFindsAfterRandomChanges) {
           if (auto* ps = go->GetComponent<engine::ParticleSystem>()) ps->Play();
           break;
         case 5:
+          forget(go);  // it goes with everything under it
           world.Destroy(go);
-          objects.erase(std::find(objects.begin(), objects.end(), go));
           add();
           break;
         default: add(); break;
       }
     }
     world.Step(1.0f / 30);
-    // Objects destroyed with their parents are gone from the list too.
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](engine::GameObject* o) {
-                    for (engine::GameObject* r : world.roots())
-                      for (engine::Transform* t = &o->transform(); t; t = t->parent())
-                        if (&t->gameObject() == r) return false;
-                    return true;
-                  }),
-                  objects.end());
     if (objects.empty()) add();
     platform::CollectScene(world, got);
     want.Clear();

@@ -316,6 +316,14 @@ TEST(PaintCanvases, PaintsWhatAWalkDownEachCanvasFindsAfterRandomChanges) {
     }
     objects.push_back(go);
   };
+  auto forget = [&](engine::GameObject* gone) {
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](engine::GameObject* o) {
+                    for (engine::Transform* t = &o->transform(); t; t = t->parent())
+                      if (t == &gone->transform()) return true;
+                    return false;
+                  }),
+                  objects.end());
+  };
   for (int i = 0; i < 50; ++i) add();
   for (int round = 0; round < 30; ++round) {
     for (int change = 0; change < 5; ++change) {
@@ -336,20 +344,13 @@ TEST(PaintCanvases, PaintsWhatAWalkDownEachCanvasFindsAfterRandomChanges) {
           if (auto* b = go->GetComponent<engine::Button>()) b->interactable = !b->interactable;
           break;
         case 4:
+          forget(go);  // it goes with everything under it
           w.Destroy(go);
-          objects.erase(std::find(objects.begin(), objects.end(), go));
           break;
         default: add(); break;
       }
     }
     w.Step(0.01f);
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](engine::GameObject* o) {
-                    for (engine::GameObject* r : w.roots())
-                      for (engine::Transform* t = &o->transform(); t; t = t->parent())
-                        if (&t->gameObject() == r) return false;
-                    return true;
-                  }),
-                  objects.end());
     if (objects.empty()) add();
     platform::SceneDraw draw;
     platform::CollectScene(w, draw);
@@ -360,8 +361,10 @@ TEST(PaintCanvases, PaintsWhatAWalkDownEachCanvasFindsAfterRandomChanges) {
     UiWalk walk{want};
     for (engine::Canvas* c : order) walk.Visit(c->gameObject(), false);
     ASSERT_EQ(got.vertices().size(), want.vertices().size()) << "round " << round;
-    EXPECT_EQ(std::memcmp(got.vertices().data(), want.vertices().data(), got.vertices().size() * sizeof(platform::UiVertex)), 0)
-        << "round " << round;
+    if (!got.vertices().empty()) {
+      EXPECT_EQ(std::memcmp(got.vertices().data(), want.vertices().data(), got.vertices().size() * sizeof(platform::UiVertex)), 0)
+          << "round " << round;
+    }
   }
 }
 
