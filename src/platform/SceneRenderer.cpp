@@ -226,6 +226,48 @@ struct Places {
   }
 };
 
+// A group's parts, each as the Shape of a child object at the part's place would be drawn.
+void Group(const engine::ShapeGroup& group, const glm::mat4& pose, const glm::mat4& world, SceneDraw& out) {
+  thread_local std::vector<glm::mat4> placed;  // the part matrices, reused
+  group.WorldMatrices(world, placed);
+  for (size_t i = 0; i < group.parts.size(); ++i) {
+    const engine::ShapePart& part = group.parts[i];
+    const int kind = static_cast<int>(part.kind);
+    if (part.color.a <= 0.002f || kind < 0 || kind >= SceneDraw::kKinds) continue;
+    const glm::mat4 model = pose * placed[i] * glm::scale(glm::mat4(1), part.size);
+    auto& list = part.color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
+    list.push_back(Instance(model, part.color));
+  }
+}
+
+// Whether a comes before b in scene order (depth first, roots in order, children in sibling order).
+bool SceneBefore(const engine::GameObject* a, const engine::GameObject* b, const std::vector<engine::GameObject*>& roots) {
+  thread_local std::vector<const engine::Transform*> upA, upB;  // leaf first
+  upA.clear();
+  upB.clear();
+  for (const engine::Transform* t = &a->transform(); t; t = t->parent()) upA.push_back(t);
+  for (const engine::Transform* t = &b->transform(); t; t = t->parent()) upB.push_back(t);
+  size_t i = upA.size(), j = upB.size();  // walk down together from the roots
+  while (i > 0 && j > 0 && upA[i - 1] == upB[j - 1]) --i, --j;
+  if (i == 0) return j > 0;  // a is b or holds it
+  if (j == 0) return false;  // b holds a
+  const engine::Transform* ta = upA[i - 1];
+  const engine::Transform* tb = upB[j - 1];
+  if (i == upA.size()) {  // different roots
+    for (const engine::GameObject* r : roots) {
+      if (&r->transform() == ta) return true;
+      if (&r->transform() == tb) return false;
+    }
+    return a < b;
+  }
+  const engine::Transform* parent = upA[i];
+  for (int k = 0; k < parent->childCount(); ++k) {
+    if (parent->child(k) == ta) return true;
+    if (parent->child(k) == tb) return false;
+  }
+  return a < b;
+}
+
 constexpr glm::vec3 kSunDir{-0.45f, 0.85f, -0.40f};
 
 }  // namespace
@@ -276,21 +318,51 @@ void CollectScene(engine::World& world, SceneDraw& out) {
     const glm::mat4 here = out.animated.Find(&go) ? ApplyAnimators(go, above.pose, index, places.time) : above.pose;
     Burst(*ps, glm::vec3(here * glm::vec4(go.transform().position(), 1)), out.particles);
   });
-  world.ForEachObjectOfType<engine::Shape>([&](engine::Shape* shape) {
-    if (!shape->enabled() || shape->color.a <= 0.002f) return;
-    const int kind = static_cast<int>(shape->kind);
-    if (kind < 0 || kind >= SceneDraw::kKinds) return;
-    const engine::GameObject& go = shape->gameObject();
-    const SceneDraw::Place& place = places.Of(go);
-    if (place.hidden) return;
-    const glm::mat4 model = place.pose * go.transform().localToWorld() * glm::scale(glm::mat4(1), shape->size);
-    if (shape->ground && shape->color.a >= 0.999f) {
-      out.ground.push_back(Instance(model, shape->color));
-      return;
-    }
-    auto& list = shape->color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
-    list.push_back(Instance(model, shape->color));
+  // Shapes and shape groups, object by object in scene order (the two lists merged), each object's
+  // in component order.
+  thread_local std::vector<engine::GameObject*> shaped, grouped;
+  shaped.clear();
+  grouped.clear();
+  world.ForEachObjectOfType<engine::Shape>([&](engine::Shape* s) {
+    if (shaped.empty() || shaped.back() != &s->gameObject()) shaped.push_back(&s->gameObject());
   });
+  world.ForEachObjectOfType<engine::ShapeGroup>([&](engine::ShapeGroup* g) {
+    if (grouped.empty() || grouped.back() != &g->gameObject()) grouped.push_back(&g->gameObject());
+  });
+  const std::vector<engine::GameObject*>& roots = world.roots();
+  size_t i = 0, j = 0;
+  while (i < shaped.size() || j < grouped.size()) {
+    engine::GameObject* go;
+    if (j == grouped.size() || (i < shaped.size() && (shaped[i] == grouped[j] || SceneBefore(shaped[i], grouped[j], roots)))) {
+      go = shaped[i];
+    } else {
+      go = grouped[j];
+    }
+    if (i < shaped.size() && shaped[i] == go) ++i;
+    if (j < grouped.size() && grouped[j] == go) ++j;
+    const SceneDraw::Place& place = places.Of(*go);
+    if (place.hidden) continue;
+    const glm::mat4 pose = place.pose;
+    for (int c = 0; c < go->componentCount(); ++c) {
+      engine::Component* component = go->component(c);
+      if (!component->enabled()) continue;
+      if (auto* group = dynamic_cast<engine::ShapeGroup*>(component)) {
+        Group(*group, pose, go->transform().localToWorld(), out);
+        continue;
+      }
+      auto* shape = dynamic_cast<engine::Shape*>(component);
+      if (!shape || shape->color.a <= 0.002f) continue;
+      const int kind = static_cast<int>(shape->kind);
+      if (kind < 0 || kind >= SceneDraw::kKinds) continue;
+      const glm::mat4 model = pose * go->transform().localToWorld() * glm::scale(glm::mat4(1), shape->size);
+      if (shape->ground && shape->color.a >= 0.999f) {
+        out.ground.push_back(Instance(model, shape->color));
+        continue;
+      }
+      auto& list = shape->color.a < 0.999f ? out.blended[kind] : out.opaque[kind];
+      list.push_back(Instance(model, shape->color));
+    }
+  }
 }
 
 SceneRenderer::SceneRenderer(bool es)

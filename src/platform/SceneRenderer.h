@@ -114,8 +114,9 @@ struct SceneDraw {
   FrameMap<bool> animated, canvasObjects;  // objects holding an enabled animator, an enabled canvas
 };
 
-// What the active objects show: shapes posed by the animators above them (the world's lists of
-// shapes, animators, particles and canvases, in scene order: no walk over the whole scene).
+// What the active objects show: shapes and shape groups posed by the animators above them (the
+// world's lists of shapes, groups, animators, particles and canvases, in scene order: no walk over the
+// whole scene).
 void CollectScene(engine::World& world, SceneDraw& out);
 // The offset of an animator's motion from its neighbours' (0..1).
 float AnimationPhase(const engine::Animator& animator);

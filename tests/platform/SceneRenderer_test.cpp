@@ -192,6 +192,20 @@ struct Walk {
     }
     if (canvas) return;
     for (int i = 0; i < go.componentCount(); ++i) {
+      if (auto* group = dynamic_cast<engine::ShapeGroup*>(go.component(i))) {
+        if (!group->enabled()) continue;
+        std::vector<glm::mat4> placed;
+        group->WorldMatrices(go.transform().localToWorld(), placed);
+        for (size_t p = 0; p < group->parts.size(); ++p) {
+          const engine::ShapePart& part = group->parts[p];
+          if (part.color.a <= 0.002f) continue;
+          platform::ShapeInstance s{};
+          s.model = here * placed[p] * glm::scale(glm::mat4(1), part.size);
+          s.color = part.color;
+          (part.color.a < 0.999f ? out.blended : out.opaque)[static_cast<int>(part.kind)].push_back(s);
+        }
+        continue;
+      }
       auto* shape = dynamic_cast<engine::Shape*>(go.component(i));
       if (!shape || !shape->enabled() || shape->color.a <= 0.002f) continue;
       platform::ShapeInstance s{};
@@ -225,6 +239,14 @@ TEST(CollectScene, DrawsWhatAWalkFromTheRootsFindsAfterRandomChanges) {
       const glm::vec4 color{unit(), unit(), unit(), pick(4) == 0 ? 0.5f : 1.0f};
       auto* s = go->AddComponent<engine::Shape>(static_cast<ShapeKind>(pick(platform::SceneDraw::kKinds)), glm::vec3(0.2f + unit()), color);
       s->ground = pick(10) == 0;
+    }
+    if (pick(3) == 0) {  // a group, between or after its shapes
+      auto* g = go->AddComponent<engine::ShapeGroup>();
+      for (int n = 1 + pick(3); n > 0; --n)
+        g->Add("Part", static_cast<ShapeKind>(pick(platform::SceneDraw::kKinds)), {unit(), unit(), unit()}, glm::vec3(0.1f + unit()),
+               {unit(), unit(), unit(), pick(3) == 0 ? 0.4f : 1.0f})
+            .under(static_cast<int>(g->parts.size()) - 2);
+      if (pick(2) == 0) go->AddComponent<engine::Shape>(ShapeKind::Blob, glm::vec3(0.5f), glm::vec4(0, 0, 0, 0.4f));
     }
     if (pick(5) == 0) go->AddComponent<engine::Animator>();  // after its shapes
     objects.push_back(go);
