@@ -6,31 +6,13 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/SteppedWorld.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using enginetest::kDt;
 
-// A world stepped at a fixed 1/60 s.
-class UiWorld : public ::testing::Test {
- protected:
-  engine::World world;
-
-  void Launch(std::function<void(engine::World&)> build) {
-    world.RegisterScene(0, std::move(build));
-    world.Launch(0);
-    world.Step(kDt);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step(kDt);
-  }
-  void Run(double seconds) {
-    const double until = world.time() + seconds - 1e-9;
-    while (world.time() < until) world.Step(kDt);
-  }
-};
-
-class AnimateObjectTest : public UiWorld {
+class AnimateObjectTest : public enginetest::SteppedWorld {
  protected:
   engine::GameObject* obj = nullptr;
   AnimateObject* anim = nullptr;

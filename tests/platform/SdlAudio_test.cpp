@@ -193,13 +193,15 @@ TEST_F(SdlAudioTest, TheWindowPlaysMusicWhenMusicIsOnWithoutClipping) {
   ASSERT_GT(Seconds(s), 4.0);
   EXPECT_EQ(Peak(s, 0, 1.5), 0) << "the boot scene is silent";
   // the loop comes in with the board (2 s of game time; a slow first frame only delays it) and then
-  // sounds all through the play, every half second of it
+  // sounds all through the play, every half second of it, until the quit halts it. The file goes on
+  // in silence while the game quits (long on a loaded machine), so the play ends at the last sound;
+  // the 3 game seconds of the board take at least 3 s of the file, as game time never runs ahead.
   const auto loud = Audible(s, 1500);
   ASSERT_FALSE(loud.empty());
-  const double from = loud.front();
+  const double from = loud.front(), to = loud.back();
   EXPECT_GE(from, 1.9);
-  ASSERT_LT(from, Seconds(s) - 1.5);
-  for (double t = from + 0.5; t + 0.5 < Seconds(s) - 0.3; t += 0.5) EXPECT_GT(Peak(s, t, t + 0.5), 1500) << "at " << t << " s";
+  EXPECT_GE(to - from, 2.5) << "the loop plays on to the quit";
+  for (double t = from; t + 0.5 <= to; t += 0.5) EXPECT_GT(Peak(s, t, t + 0.5), 1500) << "at " << t << " s";
   EXPECT_LT(Peak(s, 0, 1e9), 32767) << "clipped";
 }
 
