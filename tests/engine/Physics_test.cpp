@@ -150,6 +150,44 @@ TEST_F(PhysicsTest, TriggerEnterOncePerOverlap) {
   EXPECT_TRUE(zone->overlapping.empty());
 }
 
+TEST_F(PhysicsTest, ATriggerNoticingOneLayerWakesWhenAColliderComesOnIt) {
+  // A pickup noticing layer 9 only, over a plain collider on layer 0: nothing, until a collider
+  // comes onto layer 9 by a layer change, by a new collider, or by being switched on again.
+  auto* pickup = Make<BoxCollider>("Pickup", {0, 0, 0});
+  pickup->isTrigger = true;
+  pickup->triggerMask = 1u << 9;
+  auto* log = pickup->gameObject().AddComponent<Recorder>();
+  auto* plain = Make<SphereCollider>("Plain", {0.2f, 0, 0});
+  physics::CheckTriggers(world);
+  physics::CheckTriggers(world);
+  EXPECT_TRUE(log->entered.empty());
+
+  plain->gameObject().setLayer(9);
+  physics::CheckTriggers(world);
+  EXPECT_EQ(log->entered, std::vector<std::string>{"Plain"});
+
+  auto* late = Make<SphereCollider>("Late", {-0.2f, 0, 0});
+  late->gameObject().setLayer(9);
+  physics::CheckTriggers(world);
+  EXPECT_EQ(log->entered, (std::vector<std::string>{"Plain", "Late"}));
+
+  // Both off: no pair can form and the pickup forgets them; back on, they enter again.
+  plain->setEnabled(false);
+  late->gameObject().SetActive(false);
+  physics::CheckTriggers(world);
+  EXPECT_TRUE(pickup->overlapping.empty());
+  late->gameObject().SetActive(true);
+  physics::CheckTriggers(world);
+  EXPECT_EQ(log->entered.size(), 3u);
+  EXPECT_EQ(log->entered.back(), "Late");
+  world.DestroyImmediate(&late->gameObject());
+  physics::CheckTriggers(world);
+  plain->setEnabled(true);
+  physics::CheckTriggers(world);
+  EXPECT_EQ(log->entered.size(), 4u);
+  EXPECT_EQ(log->entered.back(), "Plain");
+}
+
 TEST_F(PhysicsTest, TwoTriggersMeetOnce) {
   auto* a = Make<SphereCollider>("A", {0, 0, 0});
   auto* b = Make<SphereCollider>("B", {0.5f, 0, 0});

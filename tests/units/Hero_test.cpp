@@ -241,6 +241,33 @@ TEST(HeroWork, OccupiedCellWithoutItemKeepsTheKnightIdle) {
   EXPECT_EQ(k->AttackCell, nullptr);
 }
 
+TEST(HeroWork, AnIdleKnightLooksAgainWhenANeighbouringCellChanges) {
+  // Next to a blocked cell the knight finds nothing; the cell then takes an egg item (still no egg
+  // there) and, a few frames later, its egg: the knight works it.
+  UnitsWorld u(Board({{5, KnightCell(1)}, {6, BlockedCell()}, {0, KnightCell(1)}, {1, KnightCell(1)}}));
+  u.Launch();
+  u.Frames(3);
+  Hero* k = u.KnightOn(5);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->HeroState(), HERO_STATE::IDLE);
+  u.cell(6)->SetItem(CELL_ITEM::ENEMY);
+  u.Frames(3);
+  EXPECT_EQ(k->HeroState(), HERO_STATE::IDLE);
+  ASSERT_TRUE(u.grid()->PlaceItems(6, false));
+  u.Frames(2);
+  EXPECT_EQ(k->HeroState(), HERO_STATE::WORKING);
+  EXPECT_EQ(k->enemy.get(), u.UnitOn<Enemy>(6));
+
+  // The knight on 1 watches 2 while idle; merged away, it is not told of 2's next change.
+  u.Drag(0, 1);
+  u.Frames(2);
+  ASSERT_EQ(u.Knights().size(), 2u);
+  u.cell(2)->SetTag(CELL_GRID_TYPE::OCCUPIED);
+  u.Frames(2);
+  EXPECT_EQ(u.KnightOn(1)->HeroPower, 2);
+  EXPECT_EQ(u.KnightOn(1)->HeroState(), HERO_STATE::IDLE);
+}
+
 TEST(HeroWork, NoSearchOutsideStartAndNoWorkOnANonNeighbour) {
   UnitsWorld u(Board({{5, KnightCell(1)}, {7, EggCell(1)}, {3, EggCell(1)}}));
   u.Launch();
