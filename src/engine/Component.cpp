@@ -32,6 +32,10 @@ void Component::WakeAfterFrame() {
   if (go_) go_->world().Wake(*this, 1);
 }
 
+void Component::WakePhysics() {
+  if (go_ && (demandHooks_ & 4)) go_->world().Wake(*this, 2);
+}
+
 void Component::WakeFrame() {
   if (go_ && (demandHooks_ & 1)) go_->world().Wake(*this, 0);
 }

@@ -94,6 +94,9 @@ class Component {
   // For components whose OnFrame is on demand (FrameOnDemand): the same for the frame phase.
   // Does nothing for a component whose OnFrame runs every frame.
   void WakeFrame();
+  // For components whose OnPhysicsStep is on demand (PhysicsOnDemand): the same for a physics
+  // step (this step's pass when its place is still to come, else the next step's).
+  void WakePhysics();
 
   const std::shared_ptr<ObjectLife>& life() const { return life_; }
 
@@ -105,6 +108,9 @@ class Component {
   // In the constructor: OnFrame runs only in frames it was woken for (WakeFrame); a component
   // with work in the next frame too wakes itself again from its OnFrame.
   void FrameOnDemand() { demandHooks_ |= 1; }
+  // In the constructor: OnPhysicsStep runs only in steps it was woken for (WakePhysics); switching
+  // on wakes it once.
+  void PhysicsOnDemand() { demandHooks_ |= 4; }
 
  private:
   friend class GameObject;
@@ -126,7 +132,7 @@ class Component {
   static constexpr uint8_t kCallsOnDisabled = 1, kCallsOnDestroyed = 2, kCallsOnQuit = 4, kCallsOnPause = 8;
   uint8_t calls_ = 0xFF;
   bool removing_ = false;   // RemoveComponent queued or being destroyed
-  uint8_t demandHooks_ = 0;  // hooks called only when woken (bit 1: OnFrame, bit 2: OnAfterFrame)
+  uint8_t demandHooks_ = 0;  // hooks called only when woken (1: OnFrame, 2: OnAfterFrame, 4: OnPhysicsStep)
   uint8_t woken_ = 0;        // woken for a later pass of those hooks
   float intervalSeconds_ = 0;
   float intervalCounter_ = 0;   // the count while out of its group (not active and enabled)

@@ -241,6 +241,7 @@ void World::RefreshLive(Component& c) {
     else LeaveInterval(c);
   }
   if (want && (c.demandHooks_ & 2)) Wake(c, 1);
+  if (want && (c.demandHooks_ & 4)) Wake(c, 2);
   if (want) {
     Guarded(log_, "OnEnabled", [&] { c.OnEnabled(); });
   } else {
@@ -757,7 +758,7 @@ void World::RunStarts() {
 }
 
 void World::Wake(Component& c, int hook) {
-  if (hook < 0 || hook > 1 || !c.go_) return;
+  if (hook < 0 || hook > 2 || !c.go_) return;
   const uint8_t bit = uint8_t(1 << hook);
   if (phaseHook_ == hook && (!phaseCursor_ || OrderLess(phaseCursor_, &c))) {
     phaseHeap_.push_back({&c, false});
@@ -915,13 +916,54 @@ void World::RunPhysics() {
     ++physicsSteps_;
     dt_ = kPhysicsStep;
     phase_ = Phase::Physics;
-    ForEachLiveWith(2, [&](Component& c) { Guarded(log_, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
+    RunPhysicsPass();
     phase_ = Phase::PhysicsRoutines;
     RunRoutines(Phase::PhysicsRoutines);
     ++physicsResumePhases_;
     phase_ = Phase::Physics;
     Guarded(log_, "trigger checks", [&] { physics::CheckTriggers(*this); });
   }
+}
+
+void World::RunPhysicsPass() {
+  // As the frame phases do: the hook list and the woken, in scene order; one woken again before
+  // its place comes runs in this step, one woken after it in the next.
+  auto later = [](const Due& a, const Due& b) { return OrderLess(b.c, a.c); };
+  phaseHeap_.clear();
+  for (Component* c : woken_[2]) {
+    c->woken_ &= uint8_t(~4);
+    phaseHeap_.push_back({c, false});
+  }
+  woken_[2].clear();
+  std::make_heap(phaseHeap_.begin(), phaseHeap_.end(), later);
+  phaseHook_ = 2;
+  phaseCursor_ = nullptr;
+  const auto& list = hookLists_[2].items;
+  const Component* lastDue = nullptr;
+  std::vector<Component*>& notYet = phaseWait_;  // woken before they started: their turn comes later
+  notYet.clear();
+  for (size_t i = 0;;) {
+    const Component* next = i < list.size() ? list[i].c : nullptr;
+    const bool woken = !phaseHeap_.empty() && (!next || OrderLess(phaseHeap_.front().c, next));
+    if (!woken && !next) break;
+    Component* c;
+    if (woken) {
+      std::pop_heap(phaseHeap_.begin(), phaseHeap_.end(), later);
+      c = phaseHeap_.back().c;
+      phaseHeap_.pop_back();
+      if (c == lastDue) continue;  // woken twice for this step
+      lastDue = c;
+      if (c->live_ && !c->started_) notYet.push_back(c);
+    } else {
+      c = list[i++].c;
+    }
+    phaseCursor_ = c;
+    if (c->started_ && c->live_) Guarded(log_, "OnPhysicsStep", [&] { c->OnPhysicsStep(); });
+  }
+  phaseHook_ = -1;
+  phaseCursor_ = nullptr;
+  for (Component* c : notYet) Wake(*c, 2);
+  notYet.clear();
 }
 
 void World::RunPointer() {

@@ -161,8 +161,8 @@ class World {
   // The first enabled camera on an active object named "Main Camera", else the first one.
   Camera* mainCamera() const;
 
-  // Calls c's on-demand hook (1: OnAfterFrame) in this frame's pass if c's place in it is still
-  // to come, else in the next frame's (see Component::WakeAfterFrame).
+  // Calls c's on-demand hook (0: OnFrame, 1: OnAfterFrame, 2: OnPhysicsStep) in this frame's (or
+  // step's) pass if c's place in it is still to come, else in the next one (see Component::WakeAfterFrame).
   void Wake(Component& c, int hook);
 
   // Routine bookkeeping (used by Component).
@@ -283,6 +283,7 @@ class World {
   void EndBuild();
   void RunStarts();
   void RunPhysics();
+  void RunPhysicsPass();  // one step's OnPhysicsStep calls: the hook list merged with the woken
   void RunPointer();
   void RunRoutines(Phase);
   bool RoutineReady(RoutineState&, Phase);
@@ -365,7 +366,7 @@ class World {
     std::vector<Component*> members;
   };
   std::vector<IntervalGroup> intervalGroups_;
-  std::vector<Component*> woken_[2];  // woken for the next pass of hook 0 / 1
+  std::vector<Component*> woken_[3];  // woken for the next pass of hook 0 / 1 / 2
   struct Due {
     Component* c;
     bool interval;  // OnInterval rather than the hook
@@ -373,7 +374,7 @@ class World {
   std::vector<Due> phaseHeap_;  // due in the running pass, soonest in scene order on top
   std::vector<Component*> phaseWait_;
   std::vector<Component*> phaseDue_;
-  int phaseHook_ = -1;          // the pass running (0, 1) or -1
+  int phaseHook_ = -1;          // the pass running (0, 1, 2) or -1
   const Component* phaseCursor_ = nullptr;  // the last one it called
   // A small number per kind asked for (the same in every World), so a find is an index.
   static size_t NextKind() {

@@ -73,6 +73,7 @@ void Hero::SetHeroState(HERO_STATE state) {
   if (state == m_HeroState) return;
   m_HeroState = state;
   m_SearchDue = true;
+  WakePhysics();
   int value = -1;
   bool colliderOff = false;
   switch (state) {
@@ -120,6 +121,7 @@ void Hero::UpdatePlayerHealth(engine::GameObject* indicator, bool isPowerIncreas
 }
 
 void Hero::StartOnCell() {
+  WakePhysics();
   m_Camera = world().mainCamera();
   SetHeroState(HERO_STATE::IDLE);
   EnableCollider();
@@ -127,6 +129,7 @@ void Hero::StartOnCell() {
 }
 
 void Hero::EnableCollider() {
+  WakePhysics();
   if (m_Collider) m_Collider->setEnabled(true);
 }
 
@@ -182,6 +185,7 @@ void Hero::OnPointerDown() {
 void Hero::OnPointerUp() {
   if (!isSelect || !m_Held) return;
   m_Held = false;
+  WakePhysics();  // a new release point, maybe a new cell
   GridHelper* grid = GridHelper::instance;
   for (Hero* h : world().FindObjectsOfType<Hero>(true))
     if (h->OutLine) h->OutLine->SetActive(false);
@@ -254,6 +258,8 @@ void Hero::SwipePlayer(Hero* other) {
   if (!other || !grid || !CurrentCell || !other->CurrentCell) return;
   Cell* oldCell = CurrentCell;
   Cell* otherCell = other->CurrentCell;
+  WakePhysics();
+  other->WakePhysics();
   world().audio().Play(engine::Sound::Swap);
   const float d = glm::distance(otherCell->Position, oldCell->Position);
   other->RunToPosition(oldCell->Position, oldCell->Index, d);
@@ -283,6 +289,7 @@ void Hero::SwipePlayer(Hero* other) {
 
 void Hero::MergeTwoPlayer(Hero* other) {
   if (!other) return;
+  WakePhysics();
   const glm::vec3 scale = transform().localScale();
   if (scale.x < kMaxScale)
     engine::tween::Scale(transform(), scale + glm::vec3(kMergeGrowth), 1.0f).SetEase(engine::Ease::OutBack);
@@ -380,23 +387,28 @@ void Hero::OnAfterFrame() {
   (void)t.worldVersion();
 }
 
+// Called only in steps it was woken for: a working or running knight is woken by the end of it
+// (SetHeroState), a sleeping one by what it watches; every other way out looks again next step.
 void Hero::OnPhysicsStep() {
   // A working knight and one with a target have nothing to look for: the cheap tests come first.
   if (m_HeroState == HERO_STATE::RUN || m_HeroState == HERO_STATE::WORKING) return;
   // Asleep after a search that found nothing, and nothing it looked at has changed since.
   if (!m_SearchDue && CurrentCell == m_SearchedCell && AttackCell == m_SearchedAttack && m_LastUpPos == m_SearchedFrom)
     return;
-  if (!m_Collider || !m_Collider->enabled() || !CurrentCell) return;
-  if (enemy || train || gate || crystal) return;
+  // Held, running or cheering; a target kept (which may go without a word); the game not started.
+  if (!m_Collider || !m_Collider->enabled() || !CurrentCell) return WakePhysics();
+  if (enemy || train || gate || crystal) return WakePhysics();
   GameManager* game = world().Get<GameManager>();
-  if (!game || game->GameState != GAME_STATE::START) return;
+  if (!game || game->GameState != GAME_STATE::START) return WakePhysics();
   Cell* best = engine::NearestOf(CurrentCell->Neighbers, m_LastUpPos, [](Cell* c) {
     return c && c->CellFile.GridType == CELL_GRID_TYPE::OCCUPIED && c->CellFile.GridItem != CELL_ITEM::PLAYER;
   });
   if (best) CheckForWorking(best);
-  if (m_HeroState == HERO_STATE::WORKING || enemy || train || gate || crystal) return;
+  if (m_HeroState == HERO_STATE::WORKING) return;
+  if (enemy || train || gate || crystal) return WakePhysics();
   // Whether a mill or the gate can be worked depends on more than the cells: looked at every step.
-  if (best && (best->CellFile.GridItem == CELL_ITEM::TRAIN || best->CellFile.GridItem == CELL_ITEM::GATE)) return;
+  if (best && (best->CellFile.GridItem == CELL_ITEM::TRAIN || best->CellFile.GridItem == CELL_ITEM::GATE))
+    return WakePhysics();
   SleepUntilSomethingChanges();
 }
 
@@ -426,6 +438,7 @@ void Hero::CheckForWorking() {
 // on leaves the knight idle.
 void Hero::CheckForWorking(Cell* cell) {
   if (!cell || !IsNeighbour(CurrentCell, cell)) return;
+  if (AttackCell != cell) WakePhysics();
   AttackCell = cell;
   bool working = false;
   switch (cell->CellFile.GridItem) {

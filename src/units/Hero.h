@@ -28,10 +28,12 @@ class GameObject;
 class Hero : public engine::Component, public CellWatcher {
  public:
   // A frame call only while the badge follows the knight; the after-frame pose reset only when
-  // something moved the visual (its transform wakes the knight, see WatchVisual).
+  // something moved the visual (its transform wakes the knight, see WatchVisual); a physics step
+  // only while it may find work (see OnPhysicsStep).
   Hero() {
     FrameOnDemand();
     AfterFrameOnDemand();
+    PhysicsOnDemand();
   }
 
   // ---- state the others read (driver, targets, offline progress) ----
@@ -101,7 +103,9 @@ class Hero : public engine::Component, public CellWatcher {
   void OnQuit() override;
   void OnDestroyed() override;
   void OnWatchedCellChanged(uint32_t stamp) override {
-    if (stamp == m_WatchStamp) m_SearchDue = true;
+    if (stamp != m_WatchStamp) return;
+    m_SearchDue = true;
+    WakePhysics();
   }
   bool Watches(uint32_t stamp) const override { return stamp == m_WatchStamp; }
 
