@@ -808,11 +808,19 @@ void World::RunPhase(int hook) {
   std::vector<Component*>& due = phaseDue_;  // whose interval is up, in scene order
   due.clear();
   const uint8_t bit = uint8_t(1 << hook);
+  // Those woken before the pass, sorted once by their objects' places (read once each; a place
+  // keeps its order among the others while keys are spread anew), instead of one by one through
+  // the heap: most frames wake the same many (targets being worked).
+  std::vector<Keyed>& batch = phaseBatch_;
+  batch.clear();
   for (Component* c : woken_[hook]) {
     c->woken_ &= uint8_t(~bit);
-    phaseHeap_.push_back({c, false});
+    batch.push_back({c->go_->orderKey_, c});
   }
   woken_[hook].clear();  // keeps its buffer: most frames wake someone
+  std::sort(batch.begin(), batch.end(), [](const Keyed& a, const Keyed& b) {
+    return a.key != b.key ? a.key < b.key : OrderLess(a.c, b.c);
+  });
   if (hook == 0) {
     // The counts advance as the components' own OnFrame would have counted; groups that fire
     // together count alike from then on and become one.
@@ -860,14 +868,29 @@ void World::RunPhase(int hook) {
   const Component* lastDue = nullptr;
   std::vector<Component*>& notYet = phaseWait_;  // woken before they started: their turn comes later
   notYet.clear();
-  size_t d = 0;
+  size_t d = 0, b = 0;
   for (size_t i = 0;;) {
-    // The next in scene order of the three: the hook list, the ones due, the ones woken.
+    // The next in scene order of the four: the hook list, the ones due, the ones woken before the
+    // pass and those woken during it.
     int from = i < list.size() ? 0 : -1;
     const Component* next = from == 0 ? list[i].c : nullptr;
     if (d < due.size() && (!next || OrderLess(due[d], next))) from = 1, next = due[d];
+    if (b < batch.size() && (!next || OrderLess(batch[b].c, next))) from = 3, next = batch[b].c;
     if (!phaseHeap_.empty() && (!next || OrderLess(phaseHeap_.front().c, next))) from = 2;
     if (from < 0) break;
+    if (from == 3) {
+      Component& c = *batch[b++].c;
+      if (&c == lastDue) continue;
+      lastDue = &c;
+      phaseCursor_ = &c;
+      if (RunsNow(c)) {
+        if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });
+        else Guarded(log_, what, [&] { c.OnAfterFrame(); });
+      } else if (c.live_ && !c.started_) {
+        notYet.push_back(&c);
+      }
+      continue;
+    }
     if (from == 1) {
       Component& c = *due[d++];
       phaseCursor_ = &c;

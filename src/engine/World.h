@@ -373,6 +373,11 @@ class World {
   };
   std::vector<Due> phaseHeap_;  // due in the running pass, soonest in scene order on top
   std::vector<Component*> phaseWait_;
+  struct Keyed {
+    uint64_t key;  // the object's orderKey_ when the pass began
+    Component* c;
+  };
+  std::vector<Keyed> phaseBatch_;
   std::vector<Component*> phaseDue_;
   int phaseHook_ = -1;          // the pass running (0, 1, 2) or -1
   const Component* phaseCursor_ = nullptr;  // the last one it called
