@@ -39,6 +39,7 @@ void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& 
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scene_.Draw(world, draw_);
+  if (scene_.flushesEarly()) glFlush();  // the rasteriser fills the scene while the interface is painted
 
   UiPainter painter(&atlas_, box_.scale);
   Paint(painter, [&](UiPainter& p) {

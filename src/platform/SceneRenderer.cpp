@@ -366,7 +366,8 @@ void CollectScene(engine::World& world, SceneDraw& out) {
 }
 
 SceneRenderer::SceneRenderer(bool es)
-    : shapes_(kShapeVs, kShapeFs, es),
+    : flushEarly_(!es),
+      shapes_(kShapeVs, kShapeFs, es),
       hazy_(kShapeVs, std::string("#define HAZE 1\n") + kShapeFs, es),
       blobs_(kShapeVs, std::string("#define BLOB 1\n") + kShapeFs, es),
       particles_(kParticleVs, kParticleFs, es),
@@ -582,7 +583,13 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   const ShaderProgram& solids = horizon ? hazy_ : shapes_;
   solids.Use();
   // Solids nearest first, so the rasteriser skips what they hide (the ground, drawn as a box, comes last).
-  for (int k = 0; k < SceneDraw::kKinds; ++k) DrawBatch(kOpaque + k, k, InView(scene.opaque[k], true));
+  for (int k = 0; k < SceneDraw::kKinds; ++k) {
+    DrawBatch(kOpaque + k, k, InView(scene.opaque[k], true));
+    // The boxes (the board, most of the covered pixels) go to a software rasteriser's threads at
+    // once: they fill them while this thread lights and bins the rounded shapes' many corners, instead
+    // of waiting for the end of the frame with the threads idle.
+    if (flushEarly_ && k == static_cast<int>(engine::ShapeKind::Box)) glFlush();
+  }
 
   // With the horizon in view the meadow is drawn, to meet the sky; otherwise it is the background.
   if (horizon) DrawBatch(kGround, static_cast<int>(engine::ShapeKind::Box), scene.ground);

@@ -138,6 +138,7 @@ class SceneRenderer {
   static bool HorizonInView(const engine::Camera& cam);
   // Shapes of the last Draw left out because they lie wholly outside the view.
   size_t culled() const { return culled_; }
+  bool flushesEarly() const { return flushEarly_; }
 
  private:
   // The instances of one list (a kind's solids, its see-through shapes, the ground) in a buffer of
@@ -153,6 +154,10 @@ class SceneRenderer {
   // Keeps the items whose bounds reach into the view, nearest first when `nearFirst`.
   const std::vector<ShapeInstance>& InView(const std::vector<ShapeInstance>& items, bool nearFirst);
 
+  // Whether to flush once the first part of the frame is in, so that a software rasteriser's
+  // threads start on it (desktop GL only: on a phone's tiled GPU a flush mid-frame ends the pass and
+  // writes the tiles out, to read them back for the rest).
+  bool flushEarly_;
   ShaderProgram shapes_, hazy_, blobs_, particles_, sky_;
   std::array<GLuint, SceneDraw::kKinds> mesh_{}, index_{};
   std::array<Batch, 2 * SceneDraw::kKinds + 1> batches_;
