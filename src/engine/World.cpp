@@ -609,6 +609,31 @@ void World::Settle(OrderedList& list, bool filter) const {
   p.clear();
 }
 
+// A list can hold a component only through the hooks it overrides or the kinds it is of: the
+// others keep what went stale in them until they are next read (a big board's long lists are not
+// walked in every frame that frees something).
+void World::SettleListsOfTheDead() {
+  bool unsettled = false;
+  for (auto& l : hookLists_) unsettled |= l.stale || !l.pending.empty();
+  for (auto& cache : findCache_) unsettled |= cache.list.stale || !cache.list.pending.empty();
+  if (!unsettled) return;  // a torn-down world, for one
+  uint8_t hooks = 0;
+  auto note = [&](Component& c) {
+    hooks |= c.hooks_;
+    if (!findCache_.empty())
+      for (FindCache* f : CachesFor(c)) f->holdsFreed = true;
+  };
+  for (auto& c : deadComponents_) note(*c);
+  for (auto& g : deadObjects_)
+    for (auto& c : g->components_) note(*c);
+  for (int h = 0; h < 3; ++h)
+    if ((hooks & (1 << h)) && (hookLists_[h].stale || !hookLists_[h].pending.empty())) Settle(hookLists_[h]);
+  for (auto& cache : findCache_) {
+    if (cache.holdsFreed && (cache.list.stale || !cache.list.pending.empty())) Settle(cache.list);
+    cache.holdsFreed = false;
+  }
+}
+
 void World::SettleAll() {
   for (auto& l : hookLists_)
     if (l.stale || !l.pending.empty()) Settle(l);
@@ -1076,7 +1101,7 @@ void World::EndOfFrame() {
 
 void World::FreeGraveyard() {
   if (deadObjects_.empty() && deadComponents_.empty()) return;
-  SettleAll();  // no list may point at what is freed now
+  SettleListsOfTheDead();  // no list may point at what is freed now
   for (auto& q : woken_)
     q.erase(std::remove_if(q.begin(), q.end(), [](Component* c) { return !c->life_->alive; }), q.end());
   // Freeing may run destructors that queue nothing we rely on; move out first.

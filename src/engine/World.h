@@ -229,6 +229,7 @@ class World {
   bool Keep(const OrderedList&, const Listed&) const;
   void Settle(OrderedList&, bool filter = true) const;  // filter: drop what went stale
   void SettleAll();  // before memory of destroyed objects is freed
+  void SettleListsOfTheDead();  // only the lists that can point at the graveyard's components
   static GameObject* LastInSubtree(GameObject* g);
   void LinkAfter(GameObject* pred, GameObject& first);  // first's subtree, as a block
   void Unlink(GameObject& first);                        // first's subtree
@@ -248,6 +249,7 @@ class World {
   struct FindCache {
     void* (*cast)(Component*) = nullptr;  // non-null when the component is of the kind
     OrderedList list;
+    bool holdsFreed = false;  // while the graveyard is freed: may list a component going now
   };
   template <class T>
   const std::vector<Listed>& CachedFind(bool includeInactive) const {
