@@ -41,12 +41,14 @@ std::vector<MeshVertex> Box() {
 
 glm::vec3 Ring(float angle, float radius, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
 
-// A surface of revolution through rings of (radius, y) with smooth normals from the profile.
-std::vector<MeshVertex> Lathe(const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals) {
+// A surface of revolution through rings of (radius, y) with smooth normals from the profile, in
+// `around` steps round the axis.
+std::vector<MeshVertex> Lathe(const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals,
+                              int around = kAround) {
   std::vector<MeshVertex> m;
   for (size_t r = 0; r + 1 < profile.size(); ++r)
-    for (int i = 0; i < kAround; ++i) {
-      const float a0 = 2 * kPi * i / kAround, a1 = 2 * kPi * (i + 1) / kAround;
+    for (int i = 0; i < around; ++i) {
+      const float a0 = 2 * kPi * i / around, a1 = 2 * kPi * (i + 1) / around;
       auto vert = [&](size_t k, float a) {
         MeshVertex v{Ring(a, profile[k].x, profile[k].y), glm::normalize(Ring(a, normals[k].x, normals[k].y))};
         return v;
@@ -67,10 +69,10 @@ void Cap(std::vector<MeshVertex>& m, float y, float radius, float facing) {
   }
 }
 
-std::vector<MeshVertex> Sphere(float capHeight, float middle) {
-  // Lower and upper half-ellipsoids, 0.5 across and capHeight tall, `middle` apart (a capsule's band).
+// Lower and upper half-ellipsoids, 0.5 across and capHeight tall, `middle` apart (a capsule's band),
+// `half` rings from the pole to the widest ring and `around` steps round.
+std::vector<MeshVertex> Sphere(float capHeight, float middle, int half = 3, int around = kAround) {
   std::vector<glm::vec2> profile, normals;
-  const int half = 3;
   auto ring = [&](int k, float shift) {
     const float t = -kPi / 2 + kPi * k / (2 * half);
     const float c = std::cos(t), s = std::sin(t);
@@ -79,7 +81,7 @@ std::vector<MeshVertex> Sphere(float capHeight, float middle) {
   };
   for (int k = 0; k <= half; ++k) ring(k, -middle / 2);
   for (int k = middle > 0 ? half : half + 1; k <= 2 * half; ++k) ring(k, middle / 2);
-  return Lathe(profile, normals);
+  return Lathe(profile, normals, around);
 }
 
 std::vector<MeshVertex> Cylinder() {
@@ -176,7 +178,12 @@ std::vector<MeshVertex> Blob() {
 
 }  // namespace
 
-std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind) {
+bool HasFarMesh(engine::ShapeKind kind) { return kind == engine::ShapeKind::Sphere; }
+
+std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind, MeshDetail detail) {
+  // Every 45 degrees instead of every 30: 48 triangles instead of 120, whose facets sink up to 14% of
+  // the radius below the round surface instead of 6.5%.
+  if (detail == MeshDetail::Far && HasFarMesh(kind)) return Sphere(0.5f, 0, 2, 8);
   switch (kind) {
     case engine::ShapeKind::Box: return Box();
     case engine::ShapeKind::Sphere: return Sphere(0.5f, 0);

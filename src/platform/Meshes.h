@@ -15,7 +15,12 @@ struct MeshVertex {
   glm::vec3 normal;
 };
 
-std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind);
+// The sphere also comes coarser, for balls so small on screen that its facets stray less than half a
+// pixel from the round outline (the software rasteriser pays for every triangle it sets up).
+enum class MeshDetail { Full, Far };
+bool HasFarMesh(engine::ShapeKind kind);
+// The far build of a kind without one is its full build.
+std::vector<MeshVertex> BuildMesh(engine::ShapeKind kind, MeshDetail detail = MeshDetail::Full);
 
 // The same triangles over shared vertices, so each corner is shaded once per instance.
 struct IndexedMesh {

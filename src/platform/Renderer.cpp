@@ -38,7 +38,7 @@ void Renderer::Render(engine::World& world, glm::ivec2 drawable, const Overlay& 
   const glm::vec4 clear = back.a > 0 ? back : kBackdrop;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  scene_.Draw(world, draw_);
+  scene_.Draw(world, draw_, box_.size.y);
   if (scene_.flushesEarly()) glFlush();  // the rasteriser fills the scene while the interface is painted
 
   UiPainter painter(&atlas_, box_.scale);

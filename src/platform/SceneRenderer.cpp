@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -372,8 +373,9 @@ SceneRenderer::SceneRenderer(bool es)
       blobs_(kShapeVs, std::string("#define BLOB 1\n") + kShapeFs, es),
       particles_(kParticleVs, kParticleFs, es),
       sky_(kSkyVs, kSkyFs, es) {
-  for (int k = 0; k < SceneDraw::kKinds; ++k) {
-    const IndexedMesh mesh = ShareVertices(BuildMesh(static_cast<engine::ShapeKind>(k)));
+  for (int k = 0; k < kMeshes; ++k) {
+    const auto kind = static_cast<engine::ShapeKind>(k < SceneDraw::kKinds ? k : kFarKinds[k - SceneDraw::kKinds]);
+    const IndexedMesh mesh = ShareVertices(BuildMesh(kind, k < SceneDraw::kKinds ? MeshDetail::Full : MeshDetail::Far));
     count_[k] = static_cast<GLsizei>(mesh.indices.size());
     glGenBuffers(1, &mesh_[k]);
     glBindBuffer(GL_ARRAY_BUFFER, mesh_[k]);
@@ -385,9 +387,14 @@ SceneRenderer::SceneRenderer(bool es)
                  mesh.indices.data(), GL_STATIC_DRAW);
   }
   for (size_t b = 0; b < batches_.size(); ++b) {
-    const int k = b == static_cast<size_t>(kGround) ? static_cast<int>(engine::ShapeKind::Box)
-                                                    : static_cast<int>(b % SceneDraw::kKinds);
+    const int list = static_cast<int>(b);
+    const int k = list == kGround ? static_cast<int>(engine::ShapeKind::Box)
+                  : list >= kFar  ? SceneDraw::kKinds + (list - kFar)
+                                  : list % SceneDraw::kKinds;
     Batch& batch = batches_[b];
+    batch.mesh = k;
+    const int kind = k < SceneDraw::kKinds ? k : kFarKinds[k - SceneDraw::kKinds];
+    batch.flat = kind == static_cast<int>(engine::ShapeKind::Quad) || kind == static_cast<int>(engine::ShapeKind::Blob);
     glGenVertexArrays(1, &batch.vao);
     glBindVertexArray(batch.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh_[k]);
@@ -449,8 +456,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &b.vao);
     glDeleteBuffers(1, &b.buffer);
   }
-  glDeleteBuffers(SceneDraw::kKinds, mesh_.data());
-  glDeleteBuffers(SceneDraw::kKinds, index_.data());
+  glDeleteBuffers(kMeshes, mesh_.data());
+  glDeleteBuffers(kMeshes, index_.data());
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleQuad_);
   glDeleteBuffers(1, &particleBuf_);
@@ -458,7 +465,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &skyQuad_);
 }
 
-void SceneRenderer::Upload(Batch& batch, const std::vector<ShapeInstance>& items) {
+void SceneRenderer::Upload(Batch& batch, std::vector<ShapeInstance>& items) {
   if (items.size() > batch.capacity) {
     batch.capacity = std::max(items.size(), 2 * batch.capacity);
     glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
@@ -479,27 +486,35 @@ void SceneRenderer::Upload(Batch& batch, const std::vector<ShapeInstance>& items
                     static_cast<GLsizeiptr>((end - first) * sizeof(ShapeInstance)), items.data() + first);
   }
   // What was sent is kept; the frame's scratch list is taken rather than copied.
-  if (&items == &visible_) {
-    batch.sent.swap(visible_);
-  } else {
-    batch.sent.assign(items.begin(), items.end());
-  }
+  batch.sent.swap(items);
 }
 
-void SceneRenderer::DrawBatch(int list, int kind, const std::vector<ShapeInstance>& items) {
+void SceneRenderer::DrawBatch(int list, std::vector<ShapeInstance>& items) {
   if (items.empty()) return;
-  Batch& batch = batches_[list];
+  Batch& batch = batches_[static_cast<size_t>(list)];
   const auto count = static_cast<GLsizei>(items.size());
   glBindVertexArray(batch.vao);
   Upload(batch, items);
-  const bool flat = kind == static_cast<int>(engine::ShapeKind::Quad) || kind == static_cast<int>(engine::ShapeKind::Blob);
-  if (flat) glDisable(GL_CULL_FACE);
-  glDrawElementsInstanced(GL_TRIANGLES, count_[kind], GL_UNSIGNED_SHORT, nullptr, count);
-  if (flat) glEnable(GL_CULL_FACE);
+  if (batch.flat) glDisable(GL_CULL_FACE);
+  glDrawElementsInstanced(GL_TRIANGLES, count_[static_cast<size_t>(batch.mesh)], GL_UNSIGNED_SHORT, nullptr, count);
+  if (batch.flat) glEnable(GL_CULL_FACE);
 }
 
-const std::vector<ShapeInstance>& SceneRenderer::InView(const std::vector<ShapeInstance>& items, bool nearFirst) {
+float ScreenRadius(const glm::mat4& model, glm::vec3 eye, glm::vec3 forward, float focal) {
+  const glm::vec3 centre(model[3]);
+  const float radius = 0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                        glm::length(glm::vec3(model[2]))});
+  const float depth = glm::dot(centre - eye, forward);
+  if (depth <= radius) return std::numeric_limits<float>::infinity();
+  // Off the view's axis a ball is drawn stretched across, by up to 1 / cos^2 of its angle off it.
+  const float off = glm::dot(centre - eye, centre - eye) / (depth * depth);
+  return radius * focal / depth * off;
+}
+
+std::vector<ShapeInstance>& SceneRenderer::InView(const std::vector<ShapeInstance>& items, bool nearFirst,
+                                                 std::vector<ShapeInstance>* far) {
   order_.clear();
+  if (far) far->clear();
   for (size_t i = 0; i < items.size(); ++i) {
     const ShapeInstance& s = items[i];
     // Every primitive fits the unit cube, so its corners lie within this reach of the middle.
@@ -516,11 +531,16 @@ const std::vector<ShapeInstance>& SceneRenderer::InView(const std::vector<ShapeI
       ++culled_;
       continue;
     }
-    order_.push_back({nearFirst ? glm::dot(glm::vec3(centre) - eye_, forward_) + reach : 0.0f, i});
+    const float key = nearFirst ? glm::dot(glm::vec3(centre) - eye_, forward_) + reach : 0.0f;
+    // A far list takes the shapes small enough on screen for the coarser build.
+    const bool small = far && ScreenRadius(s.model, eye_, forward_, focal_) <= kFarMeshPixels;
+    order_.push_back({key, i, small});
   }
-  if (nearFirst) std::sort(order_.begin(), order_.end());
+  if (nearFirst)
+    std::sort(order_.begin(), order_.end(),
+              [](const Order& a, const Order& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); });
   visible_.clear();
-  for (const auto& o : order_) visible_.push_back(items[o.second]);
+  for (const Order& o : order_) (o.far ? *far : visible_).push_back(items[o.index]);
   return visible_;
 }
 
@@ -544,7 +564,7 @@ glm::vec4 SceneRenderer::Background(engine::World& world, const SceneDraw& scene
   return glm::vec4(glm::min(glm::vec3(scene.ground.front().color) * light, glm::vec3(1)), 1);
 }
 
-bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
+bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene, int viewportHeight) {
   engine::Camera* cam = world.mainCamera();
   culled_ = 0;
   if (!cam) return false;
@@ -553,6 +573,7 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   const glm::mat4 viewProj = proj * view;
   eye_ = cam->transform().position();
   forward_ = cam->transform().forward();
+  focal_ = proj[1][1] * 0.5f * static_cast<float>(viewportHeight);
   // The view's six planes from the rows of the projection: a shape wholly outside one of them puts
   // no pixel on screen, yet the software rasteriser would light its corners and clip its triangles.
   for (int i = 0; i < 3; ++i)
@@ -584,7 +605,13 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   solids.Use();
   // Solids nearest first, so the rasteriser skips what they hide (the ground, drawn as a box, comes last).
   for (int k = 0; k < SceneDraw::kKinds; ++k) {
-    DrawBatch(kOpaque + k, k, InView(scene.opaque[k], true));
+    const int* farKind = std::find(kFarKinds.begin(), kFarKinds.end(), k);
+    if (farKind == kFarKinds.end()) {
+      DrawBatch(kOpaque + k, InView(scene.opaque[k], true));
+    } else {
+      DrawBatch(kOpaque + k, InView(scene.opaque[k], true, &far_));
+      DrawBatch(kFar + static_cast<int>(farKind - kFarKinds.begin()), far_);
+    }
     // The boxes (the board, most of the covered pixels) go to a software rasteriser's threads at
     // once: they fill them while this thread lights and bins the rounded shapes' many corners, instead
     // of waiting for the end of the frame with the threads idle.
@@ -592,7 +619,10 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   }
 
   // With the horizon in view the meadow is drawn, to meet the sky; otherwise it is the background.
-  if (horizon) DrawBatch(kGround, static_cast<int>(engine::ShapeKind::Box), scene.ground);
+  if (horizon) {
+    ground_.assign(scene.ground.begin(), scene.ground.end());
+    DrawBatch(kGround, ground_);
+  }
 
   // The sky fills only what the solids left: it lies on the far plane, behind the depth test.
   glDepthMask(GL_FALSE);
@@ -611,11 +641,11 @@ bool SceneRenderer::Draw(engine::World& world, const SceneDraw& scene) {
   const int blob = static_cast<int>(engine::ShapeKind::Blob);
   if (!scene.blended[blob].empty()) {
     blobs_.Use();
-    DrawBatch(kBlended + blob, blob, InView(scene.blended[blob], false));
+    DrawBatch(kBlended + blob, InView(scene.blended[blob], false));
     solids.Use();
   }
   for (int k = 0; k < SceneDraw::kKinds; ++k)
-    if (k != blob) DrawBatch(kBlended + k, k, InView(scene.blended[k], false));
+    if (k != blob) DrawBatch(kBlended + k, InView(scene.blended[k], false));
 
   if (!scene.particles.empty()) {
     glDisable(GL_CULL_FACE);

@@ -121,8 +121,15 @@ void CollectScene(engine::World& world, SceneDraw& out);
 // The offset of an animator's motion from its neighbours' (0..1).
 float AnimationPhase(const engine::Animator& animator);
 
+// The radius in pixels that a shape's largest half-extent spans on screen, seen from `eye` looking
+// along `forward` with `focal` pixels per unit at unit distance; infinite when it reaches the eye.
+float ScreenRadius(const glm::mat4& model, glm::vec3 eye, glm::vec3 forward, float focal);
+
 class SceneRenderer {
  public:
+  // Balls up to this radius on screen (eyes, buttons, far trees) are drawn with the far mesh: its
+  // facets stray less than half a pixel from the outline there.
+  static constexpr float kFarMeshPixels = 3.5f;
   static constexpr glm::vec3 kHaze{0.80f, 0.88f, 0.93f};  // the horizon's light, where the sky meets the ground
   static constexpr float kMeadowReach = 45.0f;  // how far the view may reach over the ground before the haze shows
   explicit SceneRenderer(bool es);
@@ -130,8 +137,8 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Draws into the current viewport; false when the scene has no camera.
-  bool Draw(engine::World& world, const SceneDraw& scene);
+  // Draws into the current viewport, `viewportHeight` pixels tall; false when the scene has no camera.
+  bool Draw(engine::World& world, const SceneDraw& scene, int viewportHeight);
   // The colour to clear the view to: the lit meadow when it fills the background (then Draw leaves it
   // out), alpha 0 when the backdrop should stay the renderer's own.
   glm::vec4 Background(engine::World& world, const SceneDraw& scene);
@@ -145,27 +152,42 @@ class SceneRenderer {
   // their own, kept between frames: only the instances that changed are sent again.
   struct Batch {
     GLuint vao = 0, buffer = 0;
+    int mesh = 0;       // index into mesh_
+    bool flat = false;  // seen from both sides
     size_t capacity = 0;              // instances the buffer holds
     std::vector<ShapeInstance> sent;  // what the buffer holds now
   };
-  static constexpr int kOpaque = 0, kBlended = SceneDraw::kKinds, kGround = 2 * SceneDraw::kKinds;
-  void DrawBatch(int list, int kind, const std::vector<ShapeInstance>& items);
-  void Upload(Batch& batch, const std::vector<ShapeInstance>& items);
-  // Keeps the items whose bounds reach into the view, nearest first when `nearFirst`.
-  const std::vector<ShapeInstance>& InView(const std::vector<ShapeInstance>& items, bool nearFirst);
+  // The kinds with a far mesh (each drawn from a list of its own after the full one), and the lists:
+  // the kinds' solids, their see-through shapes, the ground, the far solids.
+  static constexpr std::array<int, 1> kFarKinds{static_cast<int>(engine::ShapeKind::Sphere)};
+  static constexpr int kMeshes = SceneDraw::kKinds + static_cast<int>(kFarKinds.size());
+  static constexpr int kOpaque = 0, kBlended = SceneDraw::kKinds, kGround = 2 * SceneDraw::kKinds, kFar = kGround + 1;
+  // Draws and takes `items` (a scratch list of this frame).
+  void DrawBatch(int list, std::vector<ShapeInstance>& items);
+  void Upload(Batch& batch, std::vector<ShapeInstance>& items);
+  // The items whose bounds reach into the view, nearest first when `nearFirst`; with `far`, those small
+  // enough on screen for their far mesh go there instead.
+  std::vector<ShapeInstance>& InView(const std::vector<ShapeInstance>& items, bool nearFirst,
+                                     std::vector<ShapeInstance>* far = nullptr);
 
   // Whether to flush once the first part of the frame is in, so that a software rasteriser's
   // threads start on it (desktop GL only: on a phone's tiled GPU a flush mid-frame ends the pass and
   // writes the tiles out, to read them back for the rest).
   bool flushEarly_;
   ShaderProgram shapes_, hazy_, blobs_, particles_, sky_;
-  std::array<GLuint, SceneDraw::kKinds> mesh_{}, index_{};
-  std::array<Batch, 2 * SceneDraw::kKinds + 1> batches_;
-  std::vector<ShapeInstance> visible_;
-  std::vector<std::pair<float, size_t>> order_;
-  std::array<GLsizei, SceneDraw::kKinds> count_{};
+  std::array<GLuint, kMeshes> mesh_{}, index_{};
+  std::array<Batch, kFar + kFarKinds.size()> batches_;
+  std::vector<ShapeInstance> visible_, far_, ground_;  // the frame's scratch lists
+  struct Order {
+    float key;
+    size_t index;
+    bool far;
+  };
+  std::vector<Order> order_;
+  std::array<GLsizei, kMeshes> count_{};
   glm::vec4 planes_[6]{};  // of the view, normalised, inside positive
   glm::vec3 eye_{0}, forward_{0};
+  float focal_ = 0;  // pixels per unit at unit distance
   size_t culled_ = 0;
   glm::mat4 viewProj_{0};  // as last given to the solids' programs
   GLuint particleVao_ = 0, particleQuad_ = 0, particleBuf_ = 0;

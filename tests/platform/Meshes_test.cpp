@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "platform/SceneRenderer.h"
 
 namespace {
 
@@ -22,9 +25,11 @@ TEST(Meshes, SolidsFitTheUnitCubeAndWindOutward) {
     ShapeKind kind;
     float volume;     // of the ideal solid
     float tolerance;  // the low-poly facets cut a little off round solids (kept coarse for software GL)
+    platform::MeshDetail detail = platform::MeshDetail::Full;
   } cases[] = {
       {ShapeKind::Box, 1.0f, 1e-4f},
       {ShapeKind::Sphere, pi / 6, 0.07f},
+      {ShapeKind::Sphere, pi / 6, 0.17f, platform::MeshDetail::Far},
       {ShapeKind::Cylinder, pi / 4, 0.04f},
       {ShapeKind::Wedge, 0.5f, 1e-4f},
       {ShapeKind::Torus, 2 * pi * pi * 0.4f * 0.1f * 0.1f, 0.02f},
@@ -32,7 +37,7 @@ TEST(Meshes, SolidsFitTheUnitCubeAndWindOutward) {
       {ShapeKind::Capsule, pi / 4 * 0.5f + pi / 6 * 0.5f, 0.05f},  // a band 0.5 tall and two half-height caps
   };
   for (const Case& c : cases) {
-    const auto mesh = platform::BuildMesh(c.kind);
+    const auto mesh = platform::BuildMesh(c.kind, c.detail);
     ASSERT_FALSE(mesh.empty());
     ASSERT_EQ(mesh.size() % 3, 0u);
     for (const auto& v : mesh) {
@@ -49,6 +54,29 @@ TEST(Meshes, SolidsFitTheUnitCubeAndWindOutward) {
       EXPECT_GT(glm::dot(face, normals), 0) << static_cast<int>(c.kind) << " face " << i / 3;
     }
   }
+}
+
+// How far below the ball of radius 0.5 the mesh's facets sink at most, as a share of the radius.
+float Sink(const std::vector<platform::MeshVertex>& m) {
+  float nearest = 0.5f;
+  for (size_t i = 0; i + 2 < m.size(); i += 3) {
+    const glm::vec3 n = glm::cross(m[i + 1].position - m[i].position, m[i + 2].position - m[i].position);
+    if (glm::length(n) < 1e-9f) continue;
+    nearest = std::min(nearest, std::abs(glm::dot(glm::normalize(n), m[i].position)));
+  }
+  return 1.0f - nearest / 0.5f;
+}
+
+TEST(Meshes, TheFarSphereIsTheSameBallInFewerFacetsWithinHalfAPixelWhereItIsDrawn) {
+  const auto full = platform::BuildMesh(ShapeKind::Sphere);
+  const auto far = platform::BuildMesh(ShapeKind::Sphere, platform::MeshDetail::Far);
+  EXPECT_LT(far.size() * 2, full.size());
+  for (const auto& v : far) EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-5f);  // its corners on the ball
+  EXPECT_LE(Sink(far) * platform::SceneRenderer::kFarMeshPixels, 0.5f);
+  EXPECT_GT(Sink(far), Sink(full));
+  // the others have no far build of their own
+  EXPECT_EQ(platform::BuildMesh(ShapeKind::Capsule, platform::MeshDetail::Far).size(),
+            platform::BuildMesh(ShapeKind::Capsule).size());
 }
 
 TEST(Meshes, TheQuadIsAFlatUnitSquareInTheXyPlane) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -50,6 +51,25 @@ TEST(CollectScene, ActiveShapesAreDrawnWithTheirWorldTransformAndSize) {
   EXPECT_NEAR(glm::distance(centre, glm::vec3(2, 2, 0)), 0, 1e-5f);
   EXPECT_NEAR(top.y - centre.y, 0.5f, 1e-5f);
   EXPECT_EQ(s.color, glm::vec4(1, 0, 0, 1));
+}
+
+TEST(ScreenRadius, ABallsRadiusOnScreenShrinksWithDepthAndStretchesOffTheAxis) {
+  const glm::vec3 eye(0), forward(0, 0, -1);
+  auto ball = [](glm::vec3 at, float size) { return glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(size)); };
+  struct Case {
+    glm::mat4 model;
+    float pixels;
+  } cases[] = {
+      {ball({0, 0, -10}, 1), 25},                                     // radius 0.5 at depth 10, 500 px per unit at 1
+      {ball({0, 0, -20}, 1), 12.5f},                                  // twice as far
+      {ball({0, 0, -10}, 2), 50},                                     // twice as large
+      {glm::scale(ball({0, 0, -10}, 1), glm::vec3(0.2f, 3, 0.2f)), 75},  // its largest half-extent counts
+      {ball({10, 0, -10}, 1), 50},                                    // 45 degrees off: stretched twice
+  };
+  for (const Case& c : cases) EXPECT_NEAR(platform::ScreenRadius(c.model, eye, forward, 500), c.pixels, 1e-3f);
+  // reaching the eye's plane or behind it: never small
+  EXPECT_TRUE(std::isinf(platform::ScreenRadius(ball({0, 0, -0.3f}, 1), eye, forward, 500)));
+  EXPECT_TRUE(std::isinf(platform::ScreenRadius(ball({0, 0, 5}, 1), eye, forward, 500)));
 }
 
 TEST(CollectScene, AWorkingKnightHopsWhileAnIdleOneStaysOnTheGround) {
