@@ -5,6 +5,8 @@
 // `size`, and draws exactly as that child's Shape did, in the order the parts were added. A part may
 // hang from an earlier one (`parent`), as a grandchild hangs from its child: a sword's blade from
 // the sword's grip, turned with it. A part with no colour (alpha 0) draws nothing: a pivot. Data only.
+#include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +41,36 @@ struct ShapePart {
   glm::mat4 localMatrix() const { return glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation); }
 };
 
+// A group's parts, read like a vector. Groups built alike (the same parts, bit for bit, in the same
+// order) hold one copy between them once created: a board of thousands of knights, each with a
+// model for every power, keeps each model once. Changing a shared list gives the group its own
+// copy first, so nothing else changes with it.
+class ShapeParts {
+ public:
+  size_t size() const { return list_ ? list_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const ShapePart& operator[](size_t i) const { return (*list_)[i]; }
+  const ShapePart* begin() const { return list_ ? list_->data() : nullptr; }
+  const ShapePart* end() const { return begin() + size(); }
+  ShapePart& operator[](size_t i) { return Own()[i]; }
+  ShapePart* begin() { return Own().data(); }
+  ShapePart* end() { return Own().data() + size(); }
+  ShapePart& emplace_back() { return Own().emplace_back(); }
+  // Takes the copy of an equal list already held by another group, or offers this one to others.
+  void Share();
+  bool sharedWith(const ShapeParts& o) const { return list_ && list_ == o.list_; }
+
+ private:
+  std::vector<ShapePart>& Own();
+  std::shared_ptr<std::vector<ShapePart>> list_;
+};
+
 class ShapeGroup : public Component {
  public:
-  std::vector<ShapePart> parts;
+  ShapeParts parts;
+
+  // The whole model is built by now (a template's tree is complete before its OnCreate).
+  void OnCreate() override { parts.Share(); }
 
   ShapePart& Add(const char* name, ShapeKind kind, glm::vec3 position, glm::vec3 size, glm::vec4 color) {
     ShapePart& p = parts.emplace_back();
