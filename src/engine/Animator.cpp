@@ -4,35 +4,58 @@
 
 namespace engine {
 
-namespace {
-template <class M, class V = typename M::mapped_type>
-V Get(const M& m, const std::string& key) {
-  auto it = m.find(key);
-  return it == m.end() ? V{} : it->second;
+const Animator::Param* Animator::Find(Kind kind, const std::string& name) const {
+  for (const Param& p : params_)
+    if (p.kind == kind && p.name == name) return &p;
+  return nullptr;
 }
-}  // namespace
 
-void Animator::SetInteger(const std::string& n, int v) { ints_[n] = v; }
-int Animator::GetInteger(const std::string& n) const { return Get(ints_, n); }
-void Animator::SetFloat(const std::string& n, float v) { floats_[n] = v; }
-float Animator::GetFloat(const std::string& n) const { return Get(floats_, n); }
-void Animator::SetBool(const std::string& n, bool v) { bools_[n] = v; }
-bool Animator::GetBool(const std::string& n) const { return Get(bools_, n); }
+Animator::Param& Animator::Slot(Kind kind, const std::string& name) {
+  for (Param& p : params_)
+    if (p.kind == kind && p.name == name) return p;
+  return params_.emplace_back(Param{name, kind});
+}
+
+void Animator::SetInteger(const std::string& n, int v) { Slot(Kind::Int, n).count = v; }
+int Animator::GetInteger(const std::string& n) const {
+  const Param* p = Find(Kind::Int, n);
+  return p ? p->count : 0;
+}
+void Animator::SetFloat(const std::string& n, float v) { Slot(Kind::Float, n).value = v; }
+float Animator::GetFloat(const std::string& n) const {
+  const Param* p = Find(Kind::Float, n);
+  return p ? p->value : 0.0f;
+}
+void Animator::SetBool(const std::string& n, bool v) { Slot(Kind::Bool, n).flag = v; }
+bool Animator::GetBool(const std::string& n) const {
+  const Param* p = Find(Kind::Bool, n);
+  return p && p->flag;
+}
 
 void Animator::SetTrigger(const std::string& n) {
-  triggers_[n] = true;
-  ++triggerCounts_[n];
+  Param& p = Slot(Kind::Trigger, n);
+  p.flag = true;
+  ++p.count;
   lastTrigger = n;
   stateTime = 0;
 }
-void Animator::ResetTrigger(const std::string& n) { triggers_.erase(n); }
-bool Animator::WasTriggered(const std::string& n) const { return Get(triggers_, n); }
+void Animator::ResetTrigger(const std::string& n) {
+  for (Param& p : params_)
+    if (p.kind == Kind::Trigger && p.name == n) p.flag = false;
+}
+bool Animator::WasTriggered(const std::string& n) const {
+  const Param* p = Find(Kind::Trigger, n);
+  return p && p->flag;
+}
 bool Animator::ConsumeTrigger(const std::string& n) {
   bool was = WasTriggered(n);
-  triggers_.erase(n);
+  ResetTrigger(n);
   return was;
 }
-int Animator::TriggerCount(const std::string& n) const { return Get(triggerCounts_, n); }
+int Animator::TriggerCount(const std::string& n) const {
+  const Param* p = Find(Kind::Trigger, n);
+  return p ? p->count : 0;
+}
 
 // The count runs from the frame the animator starts in (that frame's time included) while it is
 // active and enabled, as a sum of the frame times would.

@@ -4,8 +4,9 @@
 // WasTriggered only looks. Each trigger also counts how often it was set.
 // stateTime is the game time since the last SetTrigger (or since the start), counted while the
 // animator is active and enabled; it is worked out when read, so an animator costs no frame call.
-#include <map>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 
@@ -52,11 +53,19 @@ class Animator : public Component {
   void OnDisabled() override;
 
  private:
-  std::map<std::string, int> ints_;
-  std::map<std::string, float> floats_;
-  std::map<std::string, bool> bools_;
-  std::map<std::string, bool> triggers_;
-  std::map<std::string, int> triggerCounts_;
+  // The parameters of every kind (an animator has a few): one short list rather than a map per kind.
+  // Each kind names its own parameters ("Run" as a float and as a trigger are two).
+  enum class Kind : uint8_t { Int, Float, Bool, Trigger };
+  struct Param {
+    std::string name;
+    Kind kind;
+    bool flag = false;  // a bool's value; a trigger: set and not yet reset or consumed
+    int count = 0;      // an int's value; a trigger: how often it was set
+    float value = 0;    // a float's value
+  };
+  std::vector<Param> params_;
+  const Param* Find(Kind, const std::string& name) const;
+  Param& Slot(Kind, const std::string& name);  // made when missing
 };
 
 }  // namespace engine

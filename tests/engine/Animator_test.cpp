@@ -33,6 +33,15 @@ TEST(AnimatorTest, ParametersAndTriggers) {
   anim->ResetTrigger("Cheer");
   EXPECT_FALSE(anim->WasTriggered("Cheer"));
   EXPECT_EQ(anim->TriggerCount("Cheer"), 1);
+
+  // Each kind names its own parameters: one name used by several kinds is several parameters.
+  anim->SetFloat("Power", 0.25f);
+  anim->SetTrigger("Power");
+  EXPECT_EQ(anim->GetInteger("Power"), 3);
+  EXPECT_EQ(anim->GetFloat("Power"), 0.25f);
+  EXPECT_FALSE(anim->GetBool("Power"));
+  EXPECT_EQ(anim->TriggerCount("Power"), 1);
+  EXPECT_EQ(anim->TriggerCount("Speed"), 0);
 }
 
 TEST(ParticleSystemTest, StopsAfterItsDurationUnlessLooping) {
