@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Component::Component() : life_(std::make_shared<ObjectLife>()) {}
+Component::Component() : life_(Life::Make()) {}
 
 Component::~Component() {
   if (life_->alive) life_->alive = false;  // read-only when already gone: may run on another thread

@@ -98,7 +98,7 @@ class Component {
   // step (this step's pass when its place is still to come, else the next step's).
   void WakePhysics();
 
-  const std::shared_ptr<ObjectLife>& life() const { return life_; }
+  const Life& life() const { return life_; }
 
  protected:
   // Before the component starts: OnInterval every `seconds` instead of counting in OnFrame.
@@ -119,11 +119,14 @@ class Component {
   GameObject* go_ = nullptr;
   const float* dt_ = &kNoTime;  // the World's frame time, read often
   static constexpr float kNoTime = 0;
-  std::shared_ptr<ObjectLife> life_;
-  bool enabled_ = true;
-  bool created_ = false;    // OnCreate delivered
-  bool live_ = false;       // OnEnabled delivered and not yet matched by OnDisabled
-  bool started_ = false;
+  Life life_;
+  // Flags as bits: a board holds over a hundred thousand components, and these bytes decide
+  // whether the whole fits a smaller block.
+  bool enabled_ : 1 = true;
+  bool created_ : 1 = false;   // OnCreate delivered
+  bool live_ : 1 = false;      // OnEnabled delivered and not yet matched by OnDisabled
+  bool started_ : 1 = false;
+  bool removing_ : 1 = false;  // RemoveComponent queued or being destroyed
   // Which of the per-frame hooks the concrete class overrides (bits of World::Hook); the loop
   // calls only those. Set by GameObject::AddComponent; all set for components made otherwise.
   uint8_t hooks_ = 0xFF;
@@ -131,7 +134,6 @@ class Component {
   // pause call only those (the state changes around them happen for every component).
   static constexpr uint8_t kCallsOnDisabled = 1, kCallsOnDestroyed = 2, kCallsOnQuit = 4, kCallsOnPause = 8;
   uint8_t calls_ = 0xFF;
-  bool removing_ = false;   // RemoveComponent queued or being destroyed
   uint8_t demandHooks_ = 0;  // hooks called only when woken (1: OnFrame, 2: OnAfterFrame, 4: OnPhysicsStep)
   uint8_t woken_ = 0;        // woken for a later pass of those hooks
   float intervalSeconds_ = 0;
@@ -139,8 +141,8 @@ class Component {
   int32_t intervalGroup_ = -1;  // the World's group of components counting alike
   uint32_t intervalSlot_ = 0;
   uint32_t listStamp_ = 0;  // grows when it leaves or moves in the World's ordered lists
-  const void* kindCaches_ = nullptr;  // the World's find caches of its kind, while
-  uint64_t kindCachesGen_ = 0;        // this matches the World's memo
+  uint32_t kindCachesGen_ = 0;        // while this matches the World's memo (its low bits),
+  const void* kindCaches_ = nullptr;  // the World's find caches of its kind
   uint64_t snapshotFrom_ = 0;  // the first frame whose snapshot holds it (attached before it began)
 };
 

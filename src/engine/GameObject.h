@@ -87,10 +87,10 @@ class Transform {
   GameObject* go_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Component* uiRect_ = nullptr;
   glm::vec3 localPos_{0};
   glm::quat localRot_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
-  Component* uiRect_ = nullptr;
 
   // Each world matrix is cached until this transform or one above it changes: reads (ray casts,
   // UI layout, trigger checks) far outnumber writes. A dirty transform has only dirty descendants.
@@ -123,11 +123,11 @@ class Transform {
 
  private:
   static inline uint64_t s_epoch = 1;
-  mutable bool worldDirty_ = true;
   mutable uint64_t worldVersion_ = 0;
   mutable glm::mat4 worldCache_{1};
   // The world rotation, cached like the matrix (valid only after a read since the last change).
   mutable glm::quat rotCache_{1, 0, 0, 0};
+  mutable bool worldDirty_ = true;
   mutable bool rotValid_ = false;
 };
 
@@ -154,7 +154,7 @@ class GameObject {
   void SetActive(bool);
   // Marked for destruction (Destroy queued) or already destroyed.
   bool destroyed() const { return marked_ || !life_->alive; }
-  const std::shared_ptr<ObjectLife>& life() const { return life_; }
+  const Life& life() const { return life_; }
 
   template <class T, class... A>
   T* AddComponent(A&&... args) {
@@ -256,7 +256,7 @@ class GameObject {
   // What walks, teardown and the frame's ordering read comes first, together in two cache lines;
   // the name and the transform's own data after it.
   World* world_;
-  std::shared_ptr<ObjectLife> life_;
+  Life life_;
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
   bool activeSelf_ = true;
@@ -269,7 +269,7 @@ class GameObject {
   // teardown can be seen from a callback, so it is done in the last pass.
   bool teardownCalls_ = false;
   bool hidden_ = false;        // marked, or under a marked object: out of the frame's lists
-  size_t slot_ = 0;            // index in the World's object table
+  uint32_t slot_ = 0;          // index in the World's object table
   static inline uint64_t s_layerEpoch = 0;
   // Scene order (kept by the World): neighbours in the depth-first list and the growing key.
   GameObject* orderPrev_ = nullptr;

@@ -150,7 +150,7 @@ void World::CompactObjects() {
   size_t k = 0;
   for (size_t i = 0; i < objects_.size(); ++i)
     if (objects_[i]) {
-      objects_[i]->slot_ = k;
+      objects_[i]->slot_ = uint32_t(k);
       if (k != i) objects_[k] = std::move(objects_[i]);
       ++k;
     }
@@ -163,7 +163,7 @@ void World::CompactObjects() {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   auto g = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = g.get();
-  raw->slot_ = objects_.size();
+  raw->slot_ = uint32_t(objects_.size());
   objects_.push_back(std::move(g));
   GameObject* pred = parent ? LastInSubtree(&parent->gameObject()) : orderTail_;
   if (parent) {
@@ -497,14 +497,14 @@ void World::Relabel() {
 
 const std::vector<World::FindCache*>& World::CachesFor(Component& c) const {
   // Remembered on the component until a new kind of find appears (that clears the memo).
-  if (c.kindCachesGen_ == cachesGen_ && c.kindCaches_)
+  if (c.kindCachesGen_ == uint32_t(cachesGen_) && c.kindCaches_)
     return *static_cast<const std::vector<FindCache*>*>(c.kindCaches_);
   auto [it, fresh] = cachesOfKind_.try_emplace(&typeid(c));
   if (fresh)
     for (auto& cache : findCache_)
       if (cache.cast(&c)) it->second.push_back(&cache);
   c.kindCaches_ = &it->second;
-  c.kindCachesGen_ = cachesGen_;
+  c.kindCachesGen_ = uint32_t(cachesGen_);
   return it->second;
 }
 

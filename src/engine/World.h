@@ -180,7 +180,7 @@ class World {
   struct RoutineState {
     uint64_t id = 0;
     Component* owner = nullptr;
-    std::shared_ptr<ObjectLife> ownerLife;
+    Life ownerLife;
     Routine::Handle top;
     bool running = false;
     bool dead = false;
