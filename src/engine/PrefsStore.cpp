@@ -227,7 +227,10 @@ void PrefsStore::OpenDb(bool initial) {
   for (auto& [key, value] : rows) {
     // Read late: only keys this run never touched take what the file holds.
     auto [it, fresh] = mem_.try_emplace(key);
-    if (fresh || initial) it->second.value = it->second.base = std::move(value);
+    if (fresh || initial) {
+      it->second.value = std::move(value);
+      it->second.base.reset();
+    }
   }
 }
 
@@ -271,12 +274,15 @@ template <class T>
 void PrefsStore::Write(const std::string& key, const T& value) {
   std::lock_guard lk(mu_);
   auto it = mem_.try_emplace(key).first;
-  auto& v = it->second.value;
+  Entry& e = it->second;
+  auto& v = e.value;
   if (v && std::holds_alternative<T>(*v)) {
     T& cur = std::get<T>(*v);
     if (cur == value) return;  // unchanged: no write at all
+    if (!e.dirty) e.base = v;
     cur = value;               // in place, keeps the string's buffer
   } else {
+    if (!e.dirty) e.base = v;
     v.emplace(std::in_place_type<T>, value);
   }
   MarkDirtyLocked(*it);
@@ -286,6 +292,7 @@ void PrefsStore::DeleteKey(const std::string& key) {
   std::lock_guard lk(mu_);
   auto it = mem_.find(key);
   if (it == mem_.end() || !it->second.value) return;
+  if (!it->second.dirty) it->second.base = it->second.value;
   it->second.value.reset();
   MarkDirtyLocked(*it);
 }
@@ -304,7 +311,10 @@ void PrefsStore::SealLocked() {
   for (auto* kv : dirty_) {
     Entry& e = kv->second;
     e.dirty = false;
-    if (e.value == e.base) continue;  // back to what the file holds: no write
+    if (e.value == e.base) {  // back to what the file holds: no write
+      e.base.reset();
+      continue;
+    }
     if (e.pendingGen == gen_) {
       pending_[e.pendingAt].second = e.value;  // a later frame's value wins
     } else {
@@ -312,7 +322,7 @@ void PrefsStore::SealLocked() {
       e.pendingAt = pending_.size();
       pending_.emplace_back(kv->first, e.value);
     }
-    e.base = e.value;
+    e.base.reset();  // clean again: the value is what the file will hold
   }
   dirty_.clear();
 }

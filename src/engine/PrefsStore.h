@@ -95,7 +95,10 @@ class PrefsStore : public Prefs {
  private:
   struct Entry {
     std::optional<PrefValue> value;  // what the game sees; nullopt: deleted
-    std::optional<PrefValue> base;   // what the file holds once every pending batch has landed
+    // What the file holds once every pending batch has landed. Kept only while the entry is dirty:
+    // a clean entry's base is its value (most records sit unchanged, and a second copy of each
+    // would double the store's memory).
+    std::optional<PrefValue> base;
     bool dirty = false;              // written since the last seal
     size_t pendingAt = 0;            // its slot in pending_, while pendingGen == gen_
     uint64_t pendingGen = 0;
