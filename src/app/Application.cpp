@@ -1,10 +1,12 @@
 #include "app/Application.h"
 
 #include <random>
+#include <thread>
 
 #include "app/GameScene.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "engine/Threads.h"
 #include "platform/AudioRecorder.h"
 #include "services/ServiceEvents.h"
 #include "services/ServicesRuntime.h"
@@ -12,6 +14,30 @@
 #ifndef CELLKEEP_ASSET_DIR
 #define CELLKEEP_ASSET_DIR "assets"
 #endif
+
+namespace {
+// A store closing: everything is committed by then; what is left (the log emptied into the file,
+// the backup, the file closed) waits for the disk, and nothing but the next opening of the data
+// folder needs it done. One at a time.
+class StoreClosing {
+ public:
+  ~StoreClosing() { Wait(); }
+  void Hand(std::shared_ptr<engine::Prefs> store) {
+    Wait();
+    thread_ = std::thread([s = std::move(store)]() mutable { s.reset(); });
+  }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+StoreClosing& Closing() {
+  static StoreClosing c;
+  return c;
+}
+}  // namespace
 
 std::string DefaultLevelPath() { return std::string(CELLKEEP_ASSET_DIR) + "/levels/level1.json"; }
 
@@ -35,10 +61,12 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 Application::~Application() {
   if (running()) Quit();
   CloseStore();
+  if constexpr (engine::kThreadsAvailable) Closing().Wait();
 }
 
 void Application::OpenStore() {
   if (store_) return;
+  if constexpr (engine::kThreadsAvailable) Closing().Wait();  // the last run's store is closed first
   std::filesystem::create_directories(options_.dataDir);
   store_ = std::make_shared<engine::PrefsStore>(options_.dataDir, [this](const std::string& line) {
     if (world_) world_->log().Log(line);
@@ -46,7 +74,13 @@ void Application::OpenStore() {
   });
 }
 
-void Application::CloseStore() { store_.reset(); }
+void Application::CloseStore() {
+  if constexpr (engine::kThreadsAvailable) {
+    if (store_) Closing().Hand(std::move(store_));
+  } else {
+    store_.reset();
+  }
+}
 
 engine::Prefs& Application::prefs() {
   OpenStore();

@@ -38,7 +38,9 @@ class Application {
   ~Application();
 
   void Launch(int scene);
-  void Quit();                 // quit handlers run, the store is committed and closed
+  // Quit handlers run, the store is committed; it closes (checkpoint, backup) on a thread of its
+  // own, which the next opening of the data folder and this object's end wait for.
+  void Quit();
   bool running() const { return world_ != nullptr; }
 
   engine::World& world() { return *world_; }

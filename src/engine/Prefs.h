@@ -1,6 +1,6 @@
 #pragma once
 // The game's key-value preferences: integers and strings by key. The World holds one
-// (std::shared_ptr<Prefs>), calls EndFrame() after every frame and Flush() at pause and quit.
+// (std::shared_ptr<Prefs>), calls EndFrame() after every frame, Flush() at pause and Commit() at quit.
 #include <map>
 #include <string>
 #include <utility>
@@ -24,7 +24,8 @@ class Prefs {
   virtual std::vector<std::pair<std::string, std::variant<int, std::string>>> All() = 0;
   virtual void BeginFrame() {}  // the World calls it when a frame starts (see PrefsStore)
   virtual void EndFrame() {}    // the World calls it at the end of every frame
-  virtual void Flush() {}       // pause and quit: commit now (+ backup)
+  virtual void Flush() {}       // pause: commit now (+ backup)
+  virtual void Commit() { Flush(); }  // quit: commit now (the backup may wait for the store's close)
 };
 
 // Reading a key of the other kind returns the default (an int key read as a string and back).

@@ -116,7 +116,10 @@ PrefsStore::~PrefsStore() {
   }
   CommitPending(true);
   std::lock_guard g(dbMu_);
-  if (!failing_) db_.Checkpoint(true);
+  if (!failing_) {
+    if (backupAtClose_) BackupLocked();
+    else db_.Checkpoint(true);
+  }
   db_.Close();
   // The owner's log may already be gone: whatever is left goes to stderr.
   for (const auto& line : logQueue_) std::fprintf(stderr, "%s\n", line.c_str());
@@ -363,27 +366,42 @@ void PrefsStore::Flush() {
   bool landed = CommitPending(true);
   if (landed) {
     std::lock_guard g(dbMu_);
-    // With the log emptied into it, prefs.db alone is the store: the backup is a copy of the file.
-    const bool whole = CheckpointNoted(true);
-    const uint64_t landedCommits = commits_.load();
-    // Nothing landed since the last backup: the one there is this very store.
-    if (landedCommits != backupAtCommits_ || !Exists(backupFile())) {
-      // A fresh copy under a temporary name, synced, then renamed: prefs.db.bak is always whole.
-      fs::path tmp = WithSuffix(backupFile(), ".tmp");
-      std::string err;
-      std::error_code ec;
-      if (whole ? CopySynced(file_, tmp, err) : db_.Backup(tmp, err)) fs::rename(tmp, backupFile(), ec);
-      else ec = std::make_error_code(std::errc::io_error);
-      std::lock_guard lk(mu_);
-      if (ec) {
-        LogLocked("store: backup to " + backupFile().string() + " failed (" + (err.empty() ? ec.message() : err) + ")");
-      } else {
-        ++backups_;
-        backupAtCommits_ = landedCommits;
-      }
-    }
+    BackupLocked();
   }
   DeliverLog();
+}
+
+void PrefsStore::Commit() {
+  {
+    std::lock_guard lk(mu_);
+    SealLocked();
+  }
+  if (CommitPending(true)) {
+    std::lock_guard g(dbMu_);
+    backupAtClose_ = true;
+  }
+  DeliverLog();
+}
+
+void PrefsStore::BackupLocked() {
+  // With the log emptied into it, prefs.db alone is the store: the backup is a copy of the file.
+  const bool whole = CheckpointNoted(true);
+  const uint64_t landedCommits = commits_.load();
+  // Nothing landed since the last backup: the one there is this very store.
+  if (landedCommits == backupAtCommits_ && Exists(backupFile())) return;
+  // A fresh copy under a temporary name, synced, then renamed: prefs.db.bak is always whole.
+  fs::path tmp = WithSuffix(backupFile(), ".tmp");
+  std::string err;
+  std::error_code ec;
+  if (whole ? CopySynced(file_, tmp, err) : db_.Backup(tmp, err)) fs::rename(tmp, backupFile(), ec);
+  else ec = std::make_error_code(std::errc::io_error);
+  std::lock_guard lk(mu_);
+  if (ec) {
+    LogLocked("store: backup to " + backupFile().string() + " failed (" + (err.empty() ? ec.message() : err) + ")");
+  } else {
+    ++backups_;
+    backupAtCommits_ = landedCommits;
+  }
 }
 
 bool PrefsStore::CheckpointNoted(bool truncate) {

@@ -2,7 +2,8 @@
 // The durable preferences store: an in-memory map in front of a SQLite file (prefs.db in the
 // data folder). Reads and writes touch memory only; EndFrame hands the frame's merged writes to a
 // background writer that commits whole frames, at most once per 16 ms, and within 50 ms of a
-// write even when no frame runs. Flush (pause, quit) commits at once and refreshes prefs.db.bak.
+// write even when no frame runs. Flush (pause) commits at once and refreshes prefs.db.bak; Commit
+// (quit) commits at once and leaves the backup to the store's close.
 // Writes made outside BeginFrame..EndFrame (the driver between frames) are sealed as a frame of
 // their own after kSealAfter. Without BeginFrame calls a frame longer than kSealAfter may be
 // sealed in two parts, so the World should call it. With the writer, checkpoints of the
@@ -79,6 +80,9 @@ class PrefsStore : public Prefs {
   void BeginFrame() override;
   void EndFrame() override;
   void Flush() override;
+  // Commits at once, as Flush; prefs.db.bak is refreshed when the store closes (the player need not
+  // wait for the copy, the next opening of the folder does).
+  void Commit() override;
   // Commits what is sealed and copies the write-ahead log into prefs.db, emptying the log; Flush
   // without the backup (a page going hidden). False when the disk refused.
   bool Checkpoint();
@@ -111,6 +115,7 @@ class PrefsStore : public Prefs {
   bool CommitPending(bool force);              // takes dbMu_; false when the disk refused
   bool CommitPendingLocked(bool force, bool& landed);
   bool CheckpointNoted(bool truncate);  // holds dbMu_; a failure is logged once until one succeeds
+  void BackupLocked();                  // holds dbMu_: log emptied into the file, then the copy
   void OpenDb(bool initial);                   // holds dbMu_
   void WriterLoop();
   void LogLocked(std::string line);
@@ -141,6 +146,7 @@ class PrefsStore : public Prefs {
   bool checkpointFailing_ = false;  // under dbMu_  // the destructor runs: no more onCommit calls
   std::atomic<uint64_t> commits_{0}, rows_{0}, failed_{0}, checkpoints_{0}, backups_{0};
   uint64_t backupAtCommits_ = ~uint64_t(0);  // under dbMu_: commits_ when the last backup was made
+  bool backupAtClose_ = false;               // under dbMu_: Commit left the backup to the close
   std::unique_ptr<StoreCheckpointer> checkpointer_;  // with the writer thread only
 
   std::thread writer_;

@@ -1138,7 +1138,7 @@ void World::Quit() {
   // published (manager instances) and a later Launch in the same process starts clean.
   TearDownAll(true);
   audio_->Stop();
-  prefs_->Flush();
+  prefs_->Commit();
   time_ = 0;
   frame_ = 0;
   dt_ = 0;

@@ -108,7 +108,7 @@ class World {
   void Step(float dt);
   void Pause(bool paused);  // OnPause to every component, then the store is flushed (pausing)
   bool paused() const { return paused_; }
-  // OnQuit to every component, store flushed, every object torn down (persistent ones too).
+  // OnQuit to every component, every object torn down (persistent ones too), the store committed.
   // Launch afterwards starts a fresh run (time and frame count from zero).
   void Quit();
   bool quitRequested() const { return quitRequested_; }

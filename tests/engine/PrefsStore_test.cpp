@@ -216,6 +216,33 @@ TEST(PrefsStore, BackupHoldsTheLastFlushAndIsMadeOnlyWhenSomethingLanded) {
   }
 }
 
+// A quit commits and leaves the backup to the close: what was committed is in the file at once,
+// and the backup holds it once the store is closed (a store that could not commit makes none).
+TEST(PrefsStore, CommitLandsAtOnceAndTheCloseMakesTheBackup) {
+  TempDir dir;
+  const fs::path bak = dir.path / "prefs.db.bak";
+  {
+    SyncStore s(dir.path);
+    auto& p = *s.store;
+    p.SetInt("m_Coins", 5);
+    p.Flush();  // a pause: backup of 5
+    p.SetInt("m_Coins", 7);
+    p.Commit();
+    EXPECT_EQ(ReadFile(p.file())["m_Coins"].second, "7");
+  }
+  EXPECT_EQ(ReadFile(bak)["m_Coins"].second, "7");
+  {
+    SyncStore s(dir.path);
+    auto& p = *s.store;
+    p.SetInt("m_Coins", 9);
+    p.SetMaxPageCount(p.PageCount());
+    p.SetString("big", std::string(200000, 'q'));  // refused: the disk is "full"
+    p.Commit();
+    EXPECT_TRUE(p.writesFailing());
+  }
+  EXPECT_EQ(ReadFile(bak)["m_Coins"].second, "7");
+}
+
 TEST(PrefsStore, RefusedWritesStayPendingAndLandWholeOnceTheDiskAccepts) {
   TempDir dir;
   SyncStore s(dir.path);
