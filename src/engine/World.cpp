@@ -236,7 +236,8 @@ void World::RefreshLive(Component& c) {
   if (want == c.live_) return;
   c.live_ = want;
   if (want && !c.started_) startCandidates_.emplace_back(&c);
-  if (c.intervalSeconds_ > 0 && c.started_) {
+  // (Leaving a count group touches another member; a scene torn down whole drops the groups at once.)
+  if (c.intervalSeconds_ > 0 && c.started_ && !(tearingAllDown_ && !want)) {
     if (want) JoinInterval(c);
     else LeaveInterval(c);
   }
@@ -325,6 +326,8 @@ void World::DestroyNow(GameObject& root) {
   std::vector<GameObject*> list;
   const uint64_t edits = treeEdits_;
   CollectDying(root, list);
+  if (tearingAllDown_)
+    for (auto& f : findCache_) f.list.stale = true;
   callbacks(list);
   // The callbacks may have put new children under the dying objects or moved some out. New
   // ones go the same way; moved ones are cut loose, so nothing alive points into freed memory.
@@ -344,9 +347,16 @@ void World::DestroyNow(GameObject& root) {
   for (GameObject* g : list)
     if (IsTopOfDying(*g)) DetachFromParent(*g);
   for (GameObject* g : list) {
+    // In a scene torn down whole, an object without teardown calls has nothing more to do than go
+    // quiet: no callback, no routine, and its count groups go with the rest.
+    const bool quiet = tearingAllDown_ && !g->teardownCalls_;
     for (auto& c : g->components_) {
-      RefreshLive(*c);   // one skipped above goes quiet now (it has no callback to make)
-      StopRoutines(*c);  // anything started from OnDestroyed
+      if (quiet) {
+        c->live_ = false;
+      } else {
+        RefreshLive(*c);   // one skipped above goes quiet now (it has no callback to make)
+        StopRoutines(*c);  // anything started from OnDestroyed
+      }
       c->life_->alive = false;
     }
     g->life_->alive = false;
@@ -363,7 +373,8 @@ void World::MarkDying(GameObject& g) {
   if (!g.hidden_) {
     g.hidden_ = true;
     g.hiddenFrom_ = frame_ + 1;
-    for (auto& c : g.components_) Unlist(*c);
+    if (!tearingAllDown_)
+      for (auto& c : g.components_) Unlist(*c);
   }
 }
 
@@ -564,7 +575,7 @@ void World::OnHierarchyChanged(GameObject& moved) {
 bool World::Keep(const OrderedList& list, const Listed& l) const {
   if (l.stamp != l.c->listStamp_) return false;
   if (list.hookList) return true;
-  if (l.c->removing_) return false;
+  if (l.c->removing_ || l.c->go_->hidden_) return false;
   return !list.activeOnly || l.c->go_->activeInHierarchy_;
 }
 
@@ -1152,7 +1163,9 @@ void World::Quit() {
 void World::TearDownAll(bool callbacks) {
   if (callbacks) {
     std::vector<GameObject*> all = roots_;
+    tearingAllDown_ = true;
     for (GameObject* r : all) DestroyNow(*r);
+    tearingAllDown_ = false;
   }
   for (auto& r : routines_) KillRoutine(*r);
   if (routineIter_ == 0) CompactRoutines();

@@ -341,6 +341,10 @@ class World {
   bool paused_ = false;
   bool quitRequested_ = false;
   int busy_ = 0;  // nesting of Step/Launch/Quit: memory is freed only at the outermost end
+  // The whole scene is being torn down (a quit): no frame runs before every list is emptied, so a
+  // dying object's components are not taken out of the lists one by one; the find caches are all
+  // marked stale instead, once per subtree, and drop whatever is hidden when next read.
+  bool tearingAllDown_ = false;
 
   std::map<int, SceneBuilder> scenes_;
   int activeScene_ = -1;

@@ -355,6 +355,38 @@ TEST(World, QuitNotifiesFlushesAndTearsDown) {
   EXPECT_EQ(w.frameCount(), 0u);
 }
 
+// While a quit tears the scene down, root after root and children first, a teardown callback finds
+// only what has not begun to go: nothing of its own subtree, nothing of the roots before.
+TEST(World, QuitTeardownCallbacksFindOnlyWhatIsStillThere) {
+  struct Tag : Component {
+    int n = 0;
+  };
+  struct Looker : Tag {
+    std::vector<std::vector<int>>* seen;
+    void OnDestroyed() override {
+      std::vector<int> v;
+      for (Tag* t : world().FindObjectsOfType<Tag>(true)) v.push_back(t->n);
+      seen->push_back(v);
+    }
+  };
+  std::vector<std::vector<int>> seen;
+  World w;
+  w.RegisterScene(0, [&](World& world) {
+    for (int r = 0; r < 3; ++r) {
+      GameObject* root = world.CreateObject("root" + std::to_string(r));
+      root->AddComponent<Tag>()->n = r * 10;
+      GameObject* child = world.CreateObject("child", &root->transform());
+      auto* l = child->AddComponent<Looker>();
+      l->n = r * 10 + 1;
+      l->seen = &seen;
+    }
+  });
+  w.Launch(0);
+  w.Step(0.02f);
+  w.Quit();
+  EXPECT_EQ(seen, (std::vector<std::vector<int>>{{10, 11, 20, 21}, {20, 21}, {}}));
+}
+
 TEST(World, RestartFromInsideAFrameIsSafe) {
   // The game's restart: a component quits and launches again in the middle of a frame,
   // from a callback or from a routine. Only the first run restarts.
