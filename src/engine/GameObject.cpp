@@ -217,7 +217,7 @@ Transform* Transform::Find(std::string_view path) const {
 // ---- GameObject ----
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), life_(Life::Make()), name_(std::move(name)), transform_(*this) {}
+    : world_(&world), life_(Life::Make()), transform_(*this), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
   if (life_->alive) life_->alive = false;  // read-only when already gone: may run on another thread

@@ -253,8 +253,8 @@ class GameObject {
   void Attach(std::unique_ptr<Component>);
   void RefreshActive(bool parentActive);  // recompute activeInHierarchy down the subtree
 
-  // What walks, teardown and the frame's ordering read comes first, together in two cache lines;
-  // the name and the transform's own data after it.
+  // What walks, teardown and the frame's ordering read comes first, together in two cache lines
+  // with the transform's links (parent, children); the transform's own data and the name after it.
   World* world_;
   Life life_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -270,14 +270,14 @@ class GameObject {
   bool teardownCalls_ = false;
   bool hidden_ = false;        // marked, or under a marked object: out of the frame's lists
   uint32_t slot_ = 0;          // index in the World's object table
+  uint64_t hiddenFrom_ = 0;    // the first frame whose snapshot no longer holds it
   static inline uint64_t s_layerEpoch = 0;
   // Scene order (kept by the World): neighbours in the depth-first list and the growing key.
   GameObject* orderPrev_ = nullptr;
   GameObject* orderNext_ = nullptr;
   uint64_t orderKey_ = 0;
-  uint64_t hiddenFrom_ = 0;    // the first frame whose snapshot no longer holds it
-  std::string name_;
   Transform transform_;
+  std::string name_;
 };
 
 }  // namespace engine
