@@ -617,7 +617,9 @@ void World::Settle(OrderedList& list, bool filter) const {
     }
     items.swap(merged);
   }
-  p.clear();
+  // A big batch (a scene or a board built) leaves no buffer of its size behind; small ones keep theirs.
+  if (p.capacity() > 4096) std::vector<Listed>().swap(p);
+  else p.clear();
 }
 
 // A list can hold a component only through the hooks it overrides or the kinds it is of: the
@@ -1161,6 +1163,7 @@ void World::Quit() {
 }
 
 void World::TearDownAll(bool callbacks) {
+  deadObjects_.reserve(deadObjects_.size() + objects_.size() - objectHoles_);  // no doubling on a big board
   if (callbacks) {
     std::vector<GameObject*> all = roots_;
     tearingAllDown_ = true;
