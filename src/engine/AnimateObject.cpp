@@ -1,6 +1,7 @@
 #include "engine/AnimateObject.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/GameObject.h"
 
@@ -18,7 +19,20 @@ void AnimateObject::RotateObject() {
     turnDegrees_ = degrees;
     turn_ = engine::Euler({0.0f, degrees, 0.0f});
   }
-  t.setRotation(t.rotation() * turn_);
+  const glm::quat q = glm::normalize(t.rotation() * turn_);
+  const engine::Transform* parent = t.parent();
+  if (!parent) {
+    t.setRotation(q);
+    return;
+  }
+  // Transform::setRotation, with the parent's inverse turn kept while the parent's turn is unchanged.
+  const glm::quat pr = parent->rotation();
+  if (!parentRotSeen_ || std::memcmp(&pr, &parentRot_, sizeof pr) != 0) {
+    parentRotSeen_ = true;
+    parentRot_ = pr;
+    parentRotInverse_ = glm::inverse(pr);
+  }
+  t.setLocalRotation(parentRotInverse_ * q);
 }
 
 void AnimateObject::MoveObject() {
@@ -26,6 +40,19 @@ void AnimateObject::MoveObject() {
   constexpr float kTwoPi = 6.2831855f;
   timer += deltaTime() * (moveSpeed * kPi * 2.0f);
   if (timer > kTwoPi) timer -= kTwoPi;
-  transform().setPosition(
-      {positionOrigin.x, positionOrigin.y + range - std::cos(timer) * range, positionOrigin.z});
+  engine::Transform& t = transform();
+  const glm::vec3 p{positionOrigin.x, positionOrigin.y + range - std::cos(timer) * range, positionOrigin.z};
+  const engine::Transform* parent = t.parent();
+  if (!parent) {
+    t.setPosition(p);
+    return;
+  }
+  // Transform::setPosition, with the parent's inverse matrix kept while its world matrix is unchanged.
+  const glm::mat4 world = parent->localToWorld();
+  if (!parentSeen_ || std::memcmp(&world, &parentWorld_, sizeof world) != 0) {
+    parentSeen_ = true;
+    parentWorld_ = world;
+    parentInverse_ = glm::inverse(world);
+  }
+  t.setLocalPosition(glm::vec3(parentInverse_ * glm::vec4(p, 1)));
 }

@@ -27,4 +27,13 @@ class AnimateObject : public engine::Component {
   // One frame's turn, worked out again only when the angle changes (frames mostly last alike).
   float turnDegrees_ = std::numeric_limits<float>::quiet_NaN();
   glm::quat turn_{1, 0, 0, 0};
+  // What depends only on the parent, kept while the parent stays where it was (compared bit for
+  // bit, so the answers are the very ones worked out afresh): a pile's holder rarely moves, and
+  // turning the bob back into the holder's space every frame was most of a board's frame.
+  bool parentSeen_ = false;
+  bool parentRotSeen_ = false;
+  glm::mat4 parentWorld_{1};
+  glm::mat4 parentInverse_{1};
+  glm::quat parentRot_{1, 0, 0, 0};
+  glm::quat parentRotInverse_{1, 0, 0, 0};
 };
