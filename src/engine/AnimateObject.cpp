@@ -19,19 +19,22 @@ void AnimateObject::RotateObject() {
     turnDegrees_ = degrees;
     turn_ = engine::Euler({0.0f, degrees, 0.0f});
   }
-  const glm::quat q = glm::normalize(t.rotation() * turn_);
   const engine::Transform* parent = t.parent();
-  if (!parent) {
-    t.setRotation(q);
+  if (!parent || t.uiRect()) {  // a UI rect is woken on each write that walks: the plain way
+    t.setRotation(t.rotation() * turn_);
     return;
   }
-  // Transform::setRotation, with the parent's inverse turn kept while the parent's turn is unchanged.
+  // Transform::setRotation(rotation() * turn), worked out here with the parent's inverse turn kept
+  // while the parent's turn is unchanged. The world turn is worked out without filling the
+  // transform's cache: a cache read since the last frame's write would make that write walk the
+  // crystals again, though they are still marked from the frame before.
   const glm::quat pr = parent->rotation();
   if (!parentRotSeen_ || std::memcmp(&pr, &parentRot_, sizeof pr) != 0) {
     parentRotSeen_ = true;
     parentRot_ = pr;
     parentRotInverse_ = glm::inverse(pr);
   }
+  const glm::quat q = glm::normalize(glm::normalize(pr * t.localRotation()) * turn_);
   t.setLocalRotation(parentRotInverse_ * q);
 }
 
