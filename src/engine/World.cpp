@@ -906,6 +906,18 @@ void World::RunPhase(int hook) {
   const Component* lastDue = nullptr;
   std::vector<Component*>& notYet = phaseWait_;  // woken before they started: their turn comes later
   notYet.clear();
+  // A woken one runs once a pass, or waits for its start if it has not started yet.
+  auto runWoken = [&](Component& c) {
+    if (&c == lastDue) return;  // woken twice for this pass
+    lastDue = &c;
+    phaseCursor_ = &c;
+    if (RunsNow(c)) {
+      if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });
+      else Guarded(log_, what, [&] { c.OnAfterFrame(); });
+    } else if (c.live_ && !c.started_) {
+      notYet.push_back(&c);
+    }
+  };
   size_t d = 0, b = 0;
   for (size_t i = 0;;) {
     // The next in scene order of the four: the hook list, the ones due, the ones woken before the
@@ -917,16 +929,7 @@ void World::RunPhase(int hook) {
     if (!phaseHeap_.empty() && (!next || OrderLess(phaseHeap_.front().c, next))) from = 2;
     if (from < 0) break;
     if (from == 3) {
-      Component& c = *batch[b++].c;
-      if (&c == lastDue) continue;
-      lastDue = &c;
-      phaseCursor_ = &c;
-      if (RunsNow(c)) {
-        if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });
-        else Guarded(log_, what, [&] { c.OnAfterFrame(); });
-      } else if (c.live_ && !c.started_) {
-        notYet.push_back(&c);
-      }
+      runWoken(*batch[b++].c);
       continue;
     }
     if (from == 1) {
@@ -937,18 +940,9 @@ void World::RunPhase(int hook) {
     }
     if (from == 2) {
       std::pop_heap(phaseHeap_.begin(), phaseHeap_.end(), later);
-      const Due w = phaseHeap_.back();
+      Component& c = *phaseHeap_.back().c;
       phaseHeap_.pop_back();
-      Component& c = *w.c;
-      if (&c == lastDue) continue;  // woken twice for this pass
-      lastDue = &c;
-      phaseCursor_ = &c;
-      if (RunsNow(c)) {
-        if (hook == 0) Guarded(log_, what, [&] { c.OnFrame(); });
-        else Guarded(log_, what, [&] { c.OnAfterFrame(); });
-      } else if (c.live_ && !c.started_) {
-        notYet.push_back(&c);
-      }
+      runWoken(c);
       continue;
     }
     Component& c = *list[i++].c;  // (a restart inside the pass empties the list: checked above)

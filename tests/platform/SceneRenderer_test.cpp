@@ -16,6 +16,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "platform/AnimationPose.h"
+#include "platform/ObjectList.h"  // tests/platform
 
 namespace {
 
@@ -271,14 +272,6 @@ TEST(CollectScene, DrawsWhatAWalkFromTheRootsFindsAfterRandomChanges) {
     if (pick(5) == 0) go->AddComponent<engine::Animator>();  // after its shapes
     objects.push_back(go);
   };
-  auto forget = [&](engine::GameObject* gone) {
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](engine::GameObject* o) {
-                    for (engine::Transform* t = &o->transform(); t; t = t->parent())
-                      if (t == &gone->transform()) return true;
-                    return false;
-                  }),
-                  objects.end());
-  };
   for (int i = 0; i < 60; ++i) add();
   platform::SceneDraw got, want;
   for (int round = 0; round < 30; ++round) {
@@ -301,7 +294,7 @@ TEST(CollectScene, DrawsWhatAWalkFromTheRootsFindsAfterRandomChanges) {
           if (auto* ps = go->GetComponent<engine::ParticleSystem>()) ps->Play();
           break;
         case 5:
-          forget(go);  // it goes with everything under it
+          platformtest::ForgetWithEverythingUnder(objects, go);
           world.Destroy(go);
           add();
           break;

@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "platform/SceneRenderer.h"
 #include "platform/UiRenderer.h"
+#include "platform/ObjectList.h"  // tests/platform
 
 namespace {
 
@@ -316,14 +317,6 @@ TEST(PaintCanvases, PaintsWhatAWalkDownEachCanvasFindsAfterRandomChanges) {
     }
     objects.push_back(go);
   };
-  auto forget = [&](engine::GameObject* gone) {
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](engine::GameObject* o) {
-                    for (engine::Transform* t = &o->transform(); t; t = t->parent())
-                      if (t == &gone->transform()) return true;
-                    return false;
-                  }),
-                  objects.end());
-  };
   for (int i = 0; i < 50; ++i) add();
   for (int round = 0; round < 30; ++round) {
     for (int change = 0; change < 5; ++change) {
@@ -344,7 +337,7 @@ TEST(PaintCanvases, PaintsWhatAWalkDownEachCanvasFindsAfterRandomChanges) {
           if (auto* b = go->GetComponent<engine::Button>()) b->interactable = !b->interactable;
           break;
         case 4:
-          forget(go);  // it goes with everything under it
+          platformtest::ForgetWithEverythingUnder(objects, go);
           w.Destroy(go);
           break;
         default: add(); break;
