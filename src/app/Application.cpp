@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include <random>
-#include <thread>
 
 #include "app/GameScene.h"
 #include "engine/Log.h"
@@ -19,22 +18,8 @@ namespace {
 // A store closing: everything is committed by then; what is left (the log emptied into the file,
 // the backup, the file closed) waits for the disk, and nothing but the next opening of the data
 // folder needs it done. One at a time.
-class StoreClosing {
- public:
-  ~StoreClosing() { Wait(); }
-  void Hand(std::shared_ptr<engine::Prefs> store) {
-    Wait();
-    thread_ = std::thread([s = std::move(store)]() mutable { s.reset(); });
-  }
-  void Wait() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  std::thread thread_;
-};
-StoreClosing& Closing() {
-  static StoreClosing c;
+engine::AsideThread& Closing() {
+  static engine::AsideThread c;
   return c;
 }
 }  // namespace
@@ -61,12 +46,12 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 Application::~Application() {
   if (running()) Quit();
   CloseStore();
-  if constexpr (engine::kThreadsAvailable) Closing().Wait();
+  Closing().Wait();
 }
 
 void Application::OpenStore() {
   if (store_) return;
-  if constexpr (engine::kThreadsAvailable) Closing().Wait();  // the last run's store is closed first
+  Closing().Wait();  // the last run's store is closed first
   std::filesystem::create_directories(options_.dataDir);
   store_ = std::make_shared<engine::PrefsStore>(options_.dataDir, [this](const std::string& line) {
     if (world_) world_->log().Log(line);
@@ -75,11 +60,7 @@ void Application::OpenStore() {
 }
 
 void Application::CloseStore() {
-  if constexpr (engine::kThreadsAvailable) {
-    if (store_) Closing().Hand(std::move(store_));
-  } else {
-    store_.reset();
-  }
+  if (store_) Closing().Hand([s = std::move(store_)]() mutable { s.reset(); });
 }
 
 engine::Prefs& Application::prefs() {

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 #include "engine/Camera.h"
 #include "engine/Physics.h"
@@ -54,26 +53,8 @@ World* g_active = nullptr;  // the world that runs now (World::Active)
 // hundreds of thousands of objects is the longest part of a quit, and nothing waits for it but
 // the next world, which is made once it is done. Their destructors reach nothing else (the
 // components' are their members', the callbacks have all run). One batch at a time.
-class Freeing {
- public:
-  ~Freeing() { Wait(); }
-  void Hand(std::function<void()> free) {
-    if constexpr (!kThreadsAvailable) {
-      free();
-    } else {
-      Wait();
-      thread_ = std::thread(std::move(free));
-    }
-  }
-  void Wait() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  std::thread thread_;
-};
-Freeing& Aside() {
-  static Freeing f;
+AsideThread& Aside() {
+  static AsideThread f;
   return f;
 }
 }  // namespace
