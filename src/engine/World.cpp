@@ -628,13 +628,6 @@ void World::SettleListsOfTheDead() {
   }
 }
 
-void World::SettleAll() {
-  for (auto& l : hookLists_)
-    if (l.stale || !l.pending.empty()) Settle(l);
-  for (auto& cache : findCache_)
-    if (cache.list.stale || !cache.list.pending.empty()) Settle(cache.list);
-}
-
 // ---- scenes ----
 
 void World::RegisterScene(int buildIndex, SceneBuilder b) { scenes_[buildIndex] = std::move(b); }

@@ -228,7 +228,6 @@ class World {
   static bool OrderLess(const Component* a, const Component* b);
   bool Keep(const OrderedList&, const Listed&) const;
   void Settle(OrderedList&, bool filter = true) const;  // filter: drop what went stale
-  void SettleAll();  // before memory of destroyed objects is freed
   void SettleListsOfTheDead();  // only the lists that can point at the graveyard's components
   static GameObject* LastInSubtree(GameObject* g);
   void LinkAfter(GameObject* pred, GameObject& first);  // first's subtree, as a block
@@ -299,14 +298,6 @@ class World {
   void CollectDying(GameObject&, std::vector<GameObject*>& out);
   void TearDownAll(bool callbacks);
   void FreeGraveyard();
-  template <class F>
-  void ForEachLiveWith(int hook, F&& f) {  // started, live components overriding hook (0 frame, 1 after, 2 physics)
-    const auto& list = hookLists_[hook].items;
-    for (size_t i = 0; i < list.size(); ++i) {
-      Component* c = list[i].c;
-      if (c->started_ && c->live_) f(*c);
-    }
-  }
   // The frame and after-frame phases: the hook list merged, in scene order, with the components
   // woken for the pass and (frame phase) those whose interval is up.
   void RunPhase(int hook);
