@@ -10,6 +10,7 @@ void Crystal::OnStart() { ApplyStoredDamage(); }
 
 void Crystal::OnFrame() {
   if (heros.empty()) return;
+  PrefetchWork();
   WakeFrame();  // next frame too while knights are listed (with none it returns at once)
   // Every working knight adds whole points per second: (power × 3) ÷ defence, truncated.
   for (int i = static_cast<int>(heros.size()) - 1; i >= 0 && !m_MinedOut; --i) {

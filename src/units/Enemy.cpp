@@ -58,6 +58,7 @@ void Enemy::SetCharecter(const std::vector<engine::PrefabRef>& list) {
 
 void Enemy::OnFrame() {
   if (heros.empty()) return;
+  PrefetchWork();
   WakeFrame();  // next frame too while knights are listed (with none it returns at once)
   if (m_EnemyState == ENEMY_STATE::DIE || beingMosterTween.IsActive()) return;
   if (m_EnemyState == ENEMY_STATE::EGG) {

@@ -40,6 +40,12 @@ class Hero : public engine::Component, public CellWatcher {
   HERO_STATE HeroState() const { return m_HeroState; }
   Cell* CurrentCell = nullptr;  // the cell it stands on (or last stood on while held)
   int32_t HeroPower = 0;        // 0 until first set, at least 1 afterwards
+
+ private:
+  // Beside the power: every worked target reads both of every knight listed on it, every frame.
+  HERO_STATE m_HeroState = HERO_STATE::IDLE;
+
+ public:
   bool isFollowIndicator = false;  // set it with FollowIndicator(), which wakes the frame call
   engine::Ref<Enemy> enemy;     // at most one target reference is set at a time
   engine::Ref<Crystal> crystal;
@@ -128,7 +134,6 @@ class Hero : public engine::Component, public CellWatcher {
   engine::Camera* Camera();
   static std::string NameForPower(int32_t power);
 
-  HERO_STATE m_HeroState = HERO_STATE::IDLE;
   bool isSelect = false;
   bool m_Held = false;     // between press and release (or the pause/quit put-back)
   bool m_Running = false;  // between RunToPosition and its arrival

@@ -26,7 +26,11 @@ void IndicatorHandler::ApplyStoredDamage() {
 }
 
 void IndicatorHandler::SetCurrentIndicator(engine::GameObject* indicator, int32_t iDefendPower) {
-  CurrentIndicator = indicator ? indicator->GetComponent<CircleProgress>() : nullptr;
+  CircleProgress* ring = indicator ? indicator->GetComponent<CircleProgress>() : nullptr;
+  CurrentIndicator = ring;
+  ringHint_ = ring;
+  ringLifeHint_ = ring ? ring->life().get() : nullptr;
+  ringImageHint_ = ring ? ring->m_ProgressImage : nullptr;
   auto choose = [&] { return iDefendPower != 0 ? iDefendPower : world().random().Range(1, 4); };
   if (CurrentCell) {
     // Chosen once and kept across restarts.
@@ -62,6 +66,27 @@ bool IndicatorHandler::RemoveHero(const Hero* hero) {
 engine::GameObject* IndicatorHandler::IndicatorObject() const {
   CircleProgress* ring = CurrentIndicator.get();
   return ring ? &ring->gameObject() : nullptr;
+}
+
+namespace {
+inline void Prefetch(const void* p) {
+  if (p) __builtin_prefetch(p);
+}
+}  // namespace
+
+void IndicatorHandler::PrefetchWork() const {
+  const engine::Ref<Hero>* entries = heros.data();
+  const size_t n = heros.size();
+  Prefetch(ringLifeHint_);
+  Prefetch(ringHint_);
+  if (ringImageHint_) {
+    Prefetch(ringImageHint_);
+    Prefetch(&static_cast<const engine::Image*>(ringImageHint_)->fillAmount);
+  }
+  if (CurrentCell) Prefetch(&CurrentCell->CellFile.EnemyHelth);
+  // The last knights listed (the ones worked first): the entry, its token, then the knight.
+  for (size_t i = n; i > 0 && i + 4 > n; --i)
+    if (Hero* h = entries[i - 1].get()) Prefetch(&h->HeroPower);
 }
 
 Hero* IndicatorHandler::LastWorker(bool* dropped) {

@@ -49,4 +49,17 @@ class IndicatorHandler : public engine::Component {
   // *dropped tells whether any were.
   Hero* LastWorker(bool* dropped = nullptr);
   engine::GameObject* IndicatorObject() const;  // the ring's object, or nullptr once gone
+
+ protected:
+  // Asks for everything a frame of work reads at once: the knights' entries and the knights, the
+  // ring, its image and the cell record. On a big board each of these is a miss, and taken one
+  // after another they were most of a worked target's frame. Only hints: nothing is read here
+  // that a knight or ring gone since could make wrong.
+  void PrefetchWork() const;
+
+ private:
+  // Where the ring set by SetCurrentIndicator lives, for PrefetchWork only (never dereferenced).
+  const void* ringHint_ = nullptr;
+  const void* ringLifeHint_ = nullptr;
+  const void* ringImageHint_ = nullptr;
 };
