@@ -7,9 +7,23 @@
 
 void AnimateObject::OnStart() { positionOrigin = transform().position(); }
 
+namespace {
+// Asks for every line of a transform at once (a few cache lines; only a hint).
+void PrefetchTransform(const engine::Transform* t) {
+  const char* p = reinterpret_cast<const char*>(t);
+  for (size_t at = 0; at < sizeof(engine::Transform); at += 64) __builtin_prefetch(p + at);
+  __builtin_prefetch(p + sizeof(engine::Transform) - 1);
+}
+}  // namespace
+
 void AnimateObject::OnFrame() {
+  // On a big board the piece's transform and its holder's are misses, the holder's found only
+  // through the piece's: asked for together (the holder as last seen), they come in one wait.
+  PrefetchTransform(&transform());
+  if (holderHint_) PrefetchTransform(holderHint_);
   if (rotate) RotateObject();
   if (move) MoveObject();
+  holderHint_ = transform().parent();
 }
 
 void AnimateObject::RotateObject() {

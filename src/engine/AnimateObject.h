@@ -36,4 +36,5 @@ class AnimateObject : public engine::Component {
   glm::mat4 parentInverse_{1};
   glm::quat parentRot_{1, 0, 0, 0};
   glm::quat parentRotInverse_{1, 0, 0, 0};
+  const engine::Transform* holderHint_ = nullptr;  // the parent at the last frame, for prefetching only
 };
