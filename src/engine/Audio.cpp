@@ -25,26 +25,34 @@ bool Audio::SwitchOn(const char* key) const {
   return (*prefs_)->GetInt(key, 1) != 0;
 }
 
-bool Audio::Allowed(Sound s) {
-  Starts& st = starts_[static_cast<size_t>(s)];
+bool Audio::MayStart(Sound s) const {
+  const Starts& st = starts_[static_cast<size_t>(s)];
   if (st.count > 0) {
     const int last = (st.next + kMaxStartsPerSecond - 1) % kMaxStartsPerSecond;
     if (now_ - st.at[static_cast<size_t>(last)] < Recipe(s).minGap - 1e-6) return false;
   }
   // the oldest of the last kMaxStartsPerSecond starts must lie a whole second back
-  if (st.count == kMaxStartsPerSecond && now_ - st.at[static_cast<size_t>(st.next)] < 1.0) return false;
+  return !(st.count == kMaxStartsPerSecond && now_ - st.at[static_cast<size_t>(st.next)] < 1.0);
+}
+
+void Audio::RecordStart(Sound s) {
+  Starts& st = starts_[static_cast<size_t>(s)];
   st.at[static_cast<size_t>(st.next)] = now_;
   st.next = (st.next + 1) % kMaxStartsPerSecond;
   if (st.count < kMaxStartsPerSecond) ++st.count;
-  return true;
 }
 
 void Audio::Play(Sound s, int variant) {
   ++requests_;
   if (!output_ || paused_ || s >= Sound::Count) return;
   const SoundRecipe& r = Recipe(s);
-  if (SoundOn() && Allowed(s)) output_->PlayEffect(s, ClampVariant(s, variant), r.volume);
-  if (r.vibrateMs > 0 && VibrateOn() && now_ - lastPulse_ >= kMinVibrateGap - 1e-6) {
+  // The rate limit is asked before the switch: a switch is a look-up in the store, and a target
+  // worked by many knights asks for its blow once per knight and frame, nearly always too soon.
+  if (MayStart(s) && SoundOn()) {
+    RecordStart(s);
+    output_->PlayEffect(s, ClampVariant(s, variant), r.volume);
+  }
+  if (r.vibrateMs > 0 && now_ - lastPulse_ >= kMinVibrateGap - 1e-6 && VibrateOn()) {
     lastPulse_ = now_;
     output_->Vibrate(s, r.vibrateMs);
   }

@@ -98,7 +98,8 @@ class Audio {
 
  private:
   bool SwitchOn(const char* key) const;
-  bool Allowed(Sound);  // rate limit; records the start when allowed
+  bool MayStart(Sound) const;  // the rate limit lets the sound start now
+  void RecordStart(Sound);
   void ApplyMusic(float fadeSeconds);
 
   const std::shared_ptr<Prefs>* prefs_ = nullptr;
