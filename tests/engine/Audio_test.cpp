@@ -98,6 +98,19 @@ TEST_F(AudioTest, SwitchesActAtTheNextRequestOrFrame) {
   EXPECT_EQ(out_->Take(), std::vector<std::string>{"pulse death 60"});
 }
 
+// The rate limit is asked first, but only a sound heard takes a place in it: one the switch kept
+// silent does not make the next request wait.
+TEST_F(AudioTest, ASilencedRequestTakesNoPlaceInTheRateLimit) {
+  At(0);
+  prefs_->SetInt("Sound", 0);
+  audio_.Play(Sound::Work);
+  prefs_->SetInt("Sound", 1);
+  audio_.Play(Sound::Work);
+  audio_.Play(Sound::Work);  // the same instant again: too soon after the one heard
+  EXPECT_EQ(out_->Take(), std::vector<std::string>{"effect work"});
+  EXPECT_EQ(audio_.requests(), 3u);
+}
+
 TEST_F(AudioTest, TheWinFadesTheMusicAndTheSwitchDoesNotBringItBack) {
   At(0);
   audio_.PlayMusic();
