@@ -79,7 +79,15 @@ void UiPainter::Label(const std::string& text, const engine::ScreenRect& r, floa
   lo = glm::round(lo * pixelScale_) / pixelScale_;
   const glm::vec4 params{static_cast<float>(SpriteLook::Text), 0, 1, 0};
   // A drop shadow under the larger texts (captions, counters, prices); small labels sit on their own
-  // panels and do without: every shadow is a second glyph quad for the rasteriser.
+  // panels and do without. The shadow is drawn in its text's quad, grown to reach it: one pass over
+  // those pixels instead of two.
+  if (fontSize >= 24 && shadowsWithText) {
+    const float drop = std::max(1.0f, fontSize * 0.07f);
+    const float up = drop * (s->uvMax.y - s->uvMin.y) / size.y;  // the drop in the atlas (rows run down)
+    Quad({lo.x, lo.y - drop}, lo + size, s->uvMin, {s->uvMax.x, s->uvMax.y + up}, color,
+         {static_cast<float>(SpriteLook::Text), 0, up, 1}, {s->uvMin, s->uvMax});
+    return;
+  }
   if (fontSize >= 24) {
     const glm::vec2 drop{0, -std::max(1.0f, fontSize * 0.07f)};
     Quad(lo + drop, lo + drop + size, s->uvMin, s->uvMax, {0.0f, 0.0f, 0.05f, color.a * 0.35f}, params, {size, 0, 0});

@@ -43,6 +43,10 @@ class UiPainter {
   void Label(const std::string& text, const engine::ScreenRect& r, float fontSize, glm::vec4 color,
              engine::TextAlign align = engine::TextAlign::Center);
 
+  // A large label's drop shadow drawn in its text's quad; off, in a quad of its own under the text's
+  // (the same picture, up to rounding).
+  bool shadowsWithText = true;
+
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   void Clear() { vertices_.clear(); }
   bool atlasFull() const;

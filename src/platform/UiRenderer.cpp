@@ -157,6 +157,31 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vTex).r); }
 )";
 
+// Glyphs over their drop shadow in one pass: the shadow is the same glyphs a little lower, so one quad
+// covering both reads the atlas twice (rect: the string's box in the atlas, look.z: how far up the
+// shadow's glyphs lie in it) and gives what blending the shadow and then the text would.
+const char* kShadowedFs = R"(
+in vec2 vLocal;
+in vec2 vTex;
+in vec4 vColor;
+flat in vec4 vLook;
+flat in vec4 vRect;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+float inBox(vec2 t) {
+  vec2 a = step(vRect.xy, t) * step(t, vRect.zw);
+  return a.x * a.y;
+}
+void main() {
+  vec2 below = vTex - vec2(0.0, vLook.z);
+  float text = vColor.a * texture(uAtlas, vTex).r * inBox(vTex);
+  float shadow = vColor.a * 0.35 * texture(uAtlas, below).r * inBox(below) * (1.0 - text);
+  float a = text + shadow;
+  vec3 c = a > 0.0 ? (vColor.rgb * text + vec3(0.0, 0.0, 0.05) * shadow) / a : vec3(0.0);
+  fragColor = vec4(c, a);
+}
+)";
+
 glm::vec4 Dimmed(glm::vec4 c, bool dim) {
   if (!dim) return c;
   const float grey = (c.r + c.g + c.b) / 3.0f;
@@ -260,8 +285,8 @@ void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& pain
 int UiProgramOf(const UiVertex& v) {
   const int look = std::clamp(static_cast<int>(v.look.x + 0.5f), 0, kUiLooks - 1);
   const int method = std::clamp(static_cast<int>(v.look.y + 0.5f), 0, kUiFillMethods - 1);
-  if (look == 0 && method == 0) return kUiPlain;
-  if (look == static_cast<int>(SpriteLook::Text)) return kUiText;
+  if (look == 0 && method == 0) return v.color.a >= 1.0f ? kUiSolid : kUiPlain;
+  if (look == static_cast<int>(SpriteLook::Text)) return v.look.w > 0.5f ? kUiShadowed : kUiText;
   return kUiShaderPerLook ? kUiShaped + look * kUiFillMethods + method : kUiShaped;
 }
 
@@ -336,10 +361,12 @@ void BatchUiQuads(const std::vector<UiVertex>& painted, UiBatches& out) {
 const ShaderProgram& UiRenderer::Program(int id) {
   auto& p = programs_[static_cast<size_t>(id)];
   if (!p) {
-    if (id == kUiPlain) {
+    if (id == kUiPlain || id == kUiSolid) {
       p = std::make_unique<ShaderProgram>(kUiVs, kPlainFs, es_);
     } else if (id == kUiText) {
       p = std::make_unique<ShaderProgram>(kUiVs, kTextFs, es_);
+    } else if (id == kUiShadowed) {
+      p = std::make_unique<ShaderProgram>(kUiVs, kShadowedFs, es_);
     } else {
       const int look = (id - kUiShaped) / kUiFillMethods, method = (id - kUiShaped) % kUiFillMethods;
       const std::string build =
@@ -347,7 +374,7 @@ const ShaderProgram& UiRenderer::Program(int id) {
       p = std::make_unique<ShaderProgram>(kUiVs, build + kUiFs, es_);
     }
     p->Use();
-    if (id != kUiPlain) glUniform1i(p->uniform("uAtlas"), 0);
+    if (id != kUiPlain && id != kUiSolid) glUniform1i(p->uniform("uAtlas"), 0);
   }
   return *p;
 }
@@ -356,7 +383,7 @@ UiRenderer::UiRenderer(bool es) : es_(es) {
   // The builds every frame uses, made before the first frame; the rest when first needed.
   const int rounded = kUiShaped + (kUiShaderPerLook ? static_cast<int>(SpriteLook::Rounded) * kUiFillMethods : 0);
   const int button = kUiShaped + (kUiShaderPerLook ? static_cast<int>(SpriteLook::Button) * kUiFillMethods : 0);
-  for (int id : {kUiPlain, kUiText, rounded, button}) Program(id);
+  for (int id : {kUiPlain, kUiSolid, kUiText, kUiShadowed, rounded, button}) Program(id);
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);
@@ -403,7 +430,13 @@ void UiRenderer::Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAt
     glBufferData(GL_ARRAY_BUFFER, bufferBytes_, nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
+  bool blending = true;
   for (const UiRun& run : batches_.runs) {
+    // Opaque bars are written, not mixed: the same pixels without reading what lies under them.
+    if ((run.program != kUiSolid) != blending) {
+      blending = !blending;
+      blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    }
     const ShaderProgram& p = Program(run.program);
     p.Use();
     if (logical_[static_cast<size_t>(run.program)] != logical) {

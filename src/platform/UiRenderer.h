@@ -19,16 +19,17 @@ namespace platform {
 // Fills the painter from the canvases (as CollectScene found them).
 void PaintCanvases(const std::vector<engine::Canvas*>& canvases, UiPainter& painter);
 
-// Which program a quad takes: kUiPlain (one colour: bars and backdrops), kUiText (glyphs from the
-// atlas), or the build of the shaped program for its look and fill method (rounded panels, buttons,
-// rings, coins, gems, cut fills).
+// Which program a quad takes: kUiPlain (one colour: bars and backdrops), kUiSolid (the same, wholly
+// opaque: drawn without blending, its pixels written rather than mixed), kUiText (glyphs from the
+// atlas), kUiShadowed (glyphs over their own drop shadow), or the build of the shaped program for its
+// look and fill method (rounded panels, buttons, rings, coins, gems, cut fills).
 constexpr int kUiLooks = 10, kUiFillMethods = 4;
 #if defined(__EMSCRIPTEN__)
 constexpr bool kUiShaderPerLook = false;  // one shaped build (see UiRenderer.cpp)
 #else
 constexpr bool kUiShaderPerLook = true;
 #endif
-constexpr int kUiPlain = 0, kUiText = 1, kUiShaped = 2, kUiPrograms = kUiShaped + kUiLooks * kUiFillMethods;
+constexpr int kUiPlain = 0, kUiSolid = 1, kUiText = 2, kUiShadowed = 3, kUiShaped = 4, kUiPrograms = kUiShaped + kUiLooks * kUiFillMethods;
 int UiProgramOf(const UiVertex& quadCorner);
 
 // The painter's quads regrouped into as few runs of one program as the picture allows: a quad moves

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Shape.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "platform/TextAtlas.h"
 #include "platform/Window.h"
 
 #ifndef CELLKEEP_ASSET_DIR
@@ -146,6 +148,45 @@ TEST_F(RendererTest, AStripBelowTheGameIsPaintedByItsOwnPainterAndTheGameStaysAb
   EXPECT_LT(glm::distance(pixel(size.x / 2, rows / 2), glm::vec3(0, 0, 1)), 0.05f);        // the strip
   EXPECT_LT(glm::distance(pixel(size.x / 2, rows + 2), glm::vec3(1, 0, 0)), 0.05f);        // the game's bottom
   EXPECT_LT(glm::distance(pixel(size.x / 2, size.y - 2), glm::vec3(1, 0, 0)), 0.05f);      // and its top
+}
+
+// Two framebuffers read back as RGBA: no channel of any pixel more than rounding apart.
+void ExpectAlike(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  int far = 0;
+  for (size_t i = 0; i < a.size(); ++i) far += std::abs(int(a[i]) - int(b[i])) > 2;
+  EXPECT_EQ(far, 0);
+}
+
+// A large label's shadow drawn in its text's quad gives the pixels of the shadow's quad and then the
+// text's: solid and faded labels, on plain ground and on a panel, their shadows reaching past the text.
+TEST_F(RendererTest, ALabelWithItsShadowInOneQuadLooksAsWhenDrawnInTwo) {
+  const glm::ivec2 size = window_->drawableSize();
+  const glm::vec2 logical(size);
+  platform::TextAtlas atlas(std::filesystem::path(CELLKEEP_ASSET_DIR) / "fonts");
+  ASSERT_TRUE(atlas.ok()) << atlas.problem();
+  platform::UiRenderer ui(window_->es());
+  auto draw = [&](bool merged) {
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.2f, 0.3f, 0.4f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    platform::UiPainter p(&atlas, 1.0f);
+    p.shadowsWithText = merged;
+    p.Rect({{0, 300}, {logical.x, 200}}, {0.95f, 0.9f, 0.8f, 1});
+    p.Label("BOARD FULL", {{20, 100}, {300, 110}}, 34, {1, 1, 1, 1});
+    p.Label("208", {{20, 320}, {200, 60}}, 24, {1, 0.85f, 0.2f, 1}, engine::TextAlign::Left);
+    p.Label("12 / 12", {{240, 330}, {200, 80}}, 40, {0.1f, 0.1f, 0.1f, 0.6f});
+    p.Label("small", {{20, 420}, {100, 30}}, 14, {0, 0, 0, 1});  // no shadow
+    ui.Draw(p, logical, atlas.texture());
+    std::vector<uint8_t> px(static_cast<size_t>(size.x) * size.y * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return std::pair{px, p.vertices().size() / 6};
+  };
+  const auto [two, twoQuads] = draw(false);
+  const auto [one, oneQuads] = draw(true);
+  EXPECT_EQ(oneQuads + 3, twoQuads);  // three shadows in their texts' quads
+  ExpectAlike(two, one);
 }
 
 }  // namespace

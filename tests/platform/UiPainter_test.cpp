@@ -209,12 +209,13 @@ namespace {
 
 // A quad of the painter's kind with its look chosen by program (0 a rounded panel, 1 plain, 2 text),
 // tagged with its painting index in colour.r.
-void AddQuad(std::vector<platform::UiVertex>& v, int program, glm::vec2 lo, glm::vec2 size, int index) {
+void AddQuad(std::vector<platform::UiVertex>& v, int program, glm::vec2 lo, glm::vec2 size, int index,
+             float alpha = 1) {
   const float look = program == 1 ? 0.0f : program == 2 ? 8.0f : 1.0f;
   const glm::vec2 hi = lo + size;
   const glm::vec2 corners[6] = {lo, {hi.x, lo.y}, hi, lo, hi, {lo.x, hi.y}};
   for (const glm::vec2& c : corners)
-    v.push_back({c, {0, 0}, {0, 0}, {static_cast<float>(index), 0, 0, 1}, {look, 0, 1, 0}, {size, 0, 0}});
+    v.push_back({c, {0, 0}, {0, 0}, {static_cast<float>(index), 0, 0, alpha}, {look, 0, 1, 0}, {size, 0, 0}});
 }
 
 TEST(BatchUiQuads, QuadsThatShareAPixelKeepTheirOrderAndEveryQuadIsDrawnOnceInARunOfItsProgram) {
@@ -261,16 +262,17 @@ TEST(BatchUiQuads, LabelsOnPanelsSideBySideTakeOneRunPerProgram) {
     AddQuad(painted, 0, {10.0f + i * 130, 20}, {120, 100}, 1 + 2 * i);
     AddQuad(painted, 2, {20.0f + i * 130, 50}, {100, 30}, 2 + 2 * i);
   }
-  // A veil over everything and a label on it: they must come after all of the above.
-  AddQuad(painted, 1, {0, 0}, {540, 960}, 9);
+  // A see-through veil over everything and a label on it: they must come after all of the above.
+  AddQuad(painted, 1, {0, 0}, {540, 960}, 9, 0.5f);
   AddQuad(painted, 2, {200, 400}, {140, 30}, 10);
   platform::UiBatches out;
   platform::BatchUiQuads(painted, out);
   std::vector<int> programs;
   for (const platform::UiRun& run : out.runs) programs.push_back(run.program);
   const int panel = platform::UiProgramOf(painted[6]);
-  const int plain = platform::kUiPlain, text = platform::kUiText;
-  EXPECT_EQ(programs, (std::vector<int>{plain, panel, text, plain, text}));
+  // The opaque bar is written unblended, the veil blended.
+  const int solid = platform::kUiSolid, plain = platform::kUiPlain, text = platform::kUiText;
+  EXPECT_EQ(programs, (std::vector<int>{solid, panel, text, plain, text}));
 }
 
 }  // namespace
