@@ -27,6 +27,7 @@ web_interface(CLI11::CLI11)
 web_interface(fmt::fmt INTERFACE_COMPILE_DEFINITIONS "FMT_HEADER_ONLY")
 web_interface(spdlog::spdlog INTERFACE_COMPILE_DEFINITIONS "SPDLOG_HEADER_ONLY;SPDLOG_FMT_EXTERNAL;FMT_HEADER_ONLY")
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)  # no threads on the web
+add_compile_definitions(CELLKEEP_ONE_THREAD)               # so work set aside runs at once
 add_library(OpenGL::GL INTERFACE IMPORTED GLOBAL)        # WebGL 2 comes with the link flags
 
 # SQLite from its amalgamation: one connection on one thread.

@@ -5,10 +5,10 @@
 #include "app/Commands.h"
 #include "app/Driver.h"
 #include "app/Simulate.h"
-#include "engine/LargePages.h"
+#include "platform/LargePages.h"
 
 int main(int argc, char** argv) {
-  engine::AskForLargePages();
+  platform::AskForLargePages();
   CLI::App cli{"Cellkeep: an idle merge game of knights on a board"};
   cli.require_subcommand(0, 1);
 

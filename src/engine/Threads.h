@@ -5,7 +5,8 @@
 #include <thread>
 
 namespace engine {
-#ifdef __EMSCRIPTEN__
+// The build says so (the web build sets CELLKEEP_ONE_THREAD); the engine does not ask the platform.
+#ifdef CELLKEEP_ONE_THREAD
 inline constexpr bool kThreadsAvailable = false;
 #else
 inline constexpr bool kThreadsAvailable = true;

@@ -1,4 +1,4 @@
-#include "engine/LargePages.h"
+#include "platform/LargePages.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-namespace engine {
+namespace platform {
 
 bool AskForLargePages() {
 #ifdef CELLKEEP_LARGE_PAGES
@@ -39,4 +39,4 @@ bool AskForLargePages() {
 #endif
 }
 
-}  // namespace engine
+}  // namespace platform

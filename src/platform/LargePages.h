@@ -4,7 +4,7 @@
 // that, not the work, is what made a frame's cost grow faster than the board. Call it once, first
 // thing in main, before the board is built. Only where the C library and the kernel allow it
 // (64-bit Linux with glibc); elsewhere, and when asked twice, it does nothing.
-namespace engine {
+namespace platform {
 // Returns whether the heap now grows into memory marked for large pages.
 bool AskForLargePages();
-}  // namespace engine
+}  // namespace platform
