@@ -12,6 +12,12 @@
 
 void IndicatorHandler::SetHelth(float iHelth) {
   CircleProgress* ring = CurrentIndicator.get();
+  if (ring && ring != ringHint_) {  // the addresses are taken while the ring is known to be alive
+    ringHint_ = ring;
+    ringLifeHint_ = ring->life().get();
+    ringImageHint_ = ring->m_ProgressImage;
+    ringFillHint_ = ring->m_ProgressImage ? &ring->m_ProgressImage->fillAmount : nullptr;
+  }
   if (ring) ring->ActivateCircleProgress();
   CurrentHelth -= iHelth;
   if (ring) ring->SetProgress(CurrentHelth / StartHelth);
@@ -26,11 +32,7 @@ void IndicatorHandler::ApplyStoredDamage() {
 }
 
 void IndicatorHandler::SetCurrentIndicator(engine::GameObject* indicator, int32_t iDefendPower) {
-  CircleProgress* ring = indicator ? indicator->GetComponent<CircleProgress>() : nullptr;
-  CurrentIndicator = ring;
-  ringHint_ = ring;
-  ringLifeHint_ = ring ? ring->life().get() : nullptr;
-  ringImageHint_ = ring ? ring->m_ProgressImage : nullptr;
+  CurrentIndicator = indicator ? indicator->GetComponent<CircleProgress>() : nullptr;
   auto choose = [&] { return iDefendPower != 0 ? iDefendPower : world().random().Range(1, 4); };
   if (CurrentCell) {
     // Chosen once and kept across restarts.
@@ -79,10 +81,8 @@ void IndicatorHandler::PrefetchWork() const {
   const size_t n = heros.size();
   Prefetch(ringLifeHint_);
   Prefetch(ringHint_);
-  if (ringImageHint_) {
-    Prefetch(ringImageHint_);
-    Prefetch(&static_cast<const engine::Image*>(ringImageHint_)->fillAmount);
-  }
+  Prefetch(ringImageHint_);
+  Prefetch(ringFillHint_);
   if (CurrentCell) Prefetch(&CurrentCell->CellFile.EnemyHelth);
   // The last knights listed (the ones worked first): the entry, its token, then the knight.
   for (size_t i = n; i > 0 && i + 4 > n; --i)

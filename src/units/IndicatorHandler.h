@@ -58,8 +58,10 @@ class IndicatorHandler : public engine::Component {
   void PrefetchWork() const;
 
  private:
-  // Where the ring set by SetCurrentIndicator lives, for PrefetchWork only (never dereferenced).
+  // Where the ring of the last damage lived, for PrefetchWork only: plain addresses, taken while
+  // the ring was alive and never read through.
   const void* ringHint_ = nullptr;
   const void* ringLifeHint_ = nullptr;
   const void* ringImageHint_ = nullptr;
+  const void* ringFillHint_ = nullptr;
 };
