@@ -60,18 +60,24 @@ void Cell::Watch(engine::Component& owner, CellWatcher& watcher, uint32_t stamp)
 
 void Cell::SaveCellData() {
   if (m_SavesLocked) return;
-  // The key and the text are made again only when the index or the record changed: most saves
-  // (every 2 s, at pause and quit) store what is there already, which the store then skips.
-  if (m_SavedIndex != Index || m_SavedKey.empty()) {
-    m_SavedKey = Key();
-    m_SavedIndex = Index;
-  }
+  // The text is made again only when the record changed. Most saves (every 2 s, at pause and quit)
+  // store what is there already: the store's slot then says so without a look at the key.
   if (!m_SavedValid || !SameBits(m_Saved, CellFile)) {
     m_SavedText = ToJson(CellFile);
     m_Saved = CellFile;
     m_SavedValid = true;
+    m_TextWritten = false;
   }
-  world().prefs().SetString(m_SavedKey, m_SavedText);
+  engine::Prefs& prefs = world().prefs();
+  if (m_SlotIndex != Index || !prefs.Bound(m_Slot)) {
+    prefs.Bind(m_Slot, Key());
+    m_SlotIndex = Index;
+    m_TextWritten = false;
+  } else if (m_TextWritten && prefs.Holds(m_Slot)) {
+    return;
+  }
+  prefs.SetString(m_Slot, m_SavedText);
+  m_TextWritten = true;
 }
 
 void Cell::LoadData() {

@@ -12,6 +12,7 @@
 #include "board/GameTypes.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Prefs.h"
 
 // Something that looks at a cell's content (a knight next to it that found nothing to do there) and
 // wants to hear of its next change instead of looking again every step.
@@ -76,9 +77,12 @@ class Cell : public engine::Component {
   bool m_SavesLocked = false;
   bool m_Loaded = false;  // LoadData has run: the record is the stored one (or the level's, if none)
   void SaveLoadedRecord();
-  // what the last save stored, so an unchanged record is not written out again
+  // what the last save stored, so an unchanged record is not made into text again, and need not
+  // reach the store while the store says the key still holds it
   CellDataFile m_Saved;
-  std::string m_SavedText, m_SavedKey;
-  int32_t m_SavedIndex = -1;
+  std::string m_SavedText;
+  engine::PrefSlot m_Slot;     // the key of m_SlotIndex
+  int32_t m_SlotIndex = -1;
   bool m_SavedValid = false;
+  bool m_TextWritten = false;  // m_SavedText went through m_Slot
 };

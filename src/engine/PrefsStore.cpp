@@ -276,25 +276,48 @@ void PrefsStore::SetString(const std::string& key, const std::string& value) { W
 template <class T>
 void PrefsStore::Write(const std::string& key, const T& value) {
   std::lock_guard lk(mu_);
-  auto it = mem_.try_emplace(key).first;
-  Entry& e = it->second;
+  WriteLocked(*mem_.try_emplace(key).first, value, 0);
+}
+
+void PrefsStore::Bind(PrefSlot& s, const std::string& key) {
+  std::lock_guard lk(mu_);
+  if (++lastSlot_ == 0) ++lastSlot_;
+  // quietAt can never be reached: Holds is false until the first write through the slot.
+  s = {&*mem_.try_emplace(key).first, ~uint64_t(0), serial(), lastSlot_};
+}
+
+void PrefsStore::SetString(PrefSlot& s, const std::string& value) {
+  std::lock_guard lk(mu_);
+  WriteLocked(*static_cast<Entries::value_type*>(s.at), value, s.id);
+  s.quietAt = overwritten_.load(std::memory_order_relaxed);
+}
+
+template <class T>
+void PrefsStore::WriteLocked(Entries::value_type& kv, const T& value, uint32_t slot) {
+  Entry& e = kv.second;
   auto& v = e.value;
-  if (v && std::holds_alternative<T>(*v)) {
-    T& cur = std::get<T>(*v);
-    if (cur == value) return;  // unchanged: no write at all
-    if (!e.dirty) e.base = v;
-    cur = value;               // in place, keeps the string's buffer
-  } else {
-    if (!e.dirty) e.base = v;
-    v.emplace(std::in_place_type<T>, value);
+  const bool same = v && std::holds_alternative<T>(*v) && std::get<T>(*v) == value;
+  // A slot takes the entry over even when the value stays: its own later writes must then tell
+  // the slot before it (which may have seen this value as its own) that it no longer holds it.
+  if (e.slot != slot && (slot != 0 || !same)) {
+    if (e.slot != 0) overwritten_.fetch_add(1, std::memory_order_relaxed);
+    e.slot = slot;
   }
-  MarkDirtyLocked(*it);
+  if (same) return;  // unchanged: no write at all
+  if (!e.dirty) e.base = v;
+  if (v && std::holds_alternative<T>(*v)) std::get<T>(*v) = value;  // in place, keeps the string's buffer
+  else v.emplace(std::in_place_type<T>, value);
+  MarkDirtyLocked(kv);
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
   std::lock_guard lk(mu_);
   auto it = mem_.find(key);
   if (it == mem_.end() || !it->second.value) return;
+  if (it->second.slot != 0) {
+    overwritten_.fetch_add(1, std::memory_order_relaxed);
+    it->second.slot = 0;
+  }
   if (!it->second.dirty) it->second.base = it->second.value;
   it->second.value.reset();
   MarkDirtyLocked(*it);

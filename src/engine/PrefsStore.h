@@ -77,6 +77,11 @@ class PrefsStore : public Prefs {
   bool HasKey(const std::string& key) override;
   void DeleteKey(const std::string& key) override;
   std::vector<std::pair<std::string, std::variant<int, std::string>>> All() override;
+  void Bind(PrefSlot&, const std::string& key) override;
+  void SetString(PrefSlot&, const std::string& value) override;
+  bool Holds(const PrefSlot& s) const override {
+    return Bound(s) && s.quietAt == overwritten_.load(std::memory_order_relaxed);
+  }
   void BeginFrame() override;
   void EndFrame() override;
   void Flush() override;
@@ -104,12 +109,15 @@ class PrefsStore : public Prefs {
     // would double the store's memory).
     std::optional<PrefValue> base;
     bool dirty = false;              // written since the last seal
+    uint32_t slot = 0;               // the slot that wrote it last, while no one else has since; 0: none
     size_t pendingAt = 0;            // its slot in pending_, while pendingGen == gen_
     uint64_t pendingGen = 0;
   };
   using Entries = std::unordered_map<std::string, Entry>;
 
   template <class T> void Write(const std::string& key, const T& value);
+  // The value written into an entry; slot: the writer's slot id, 0 for a write by key.
+  template <class T> void WriteLocked(Entries::value_type& kv, const T& value, uint32_t slot);
   void MarkDirtyLocked(Entries::value_type& kv);
   void SealLocked();                           // open writes -> pending, as one frame
   bool CommitPending(bool force);              // takes dbMu_; false when the disk refused
@@ -128,7 +136,12 @@ class PrefsStore : public Prefs {
 
   // mu_: the entries and the hand-over; dbMu_: the connection. Order: dbMu_ before mu_.
   mutable std::mutex mu_;
-  Entries mem_;
+  Entries mem_;  // entries are never erased: slots point at them
+  uint32_t lastSlot_ = 0;
+  // Grows whenever a value written through a slot is changed by someone else (another slot, a
+  // write or delete by key), so every slot's Holds turns false: rare, and it spares each slot's
+  // check a look at its entry. Written on the game's threads under mu_ only.
+  std::atomic<uint64_t> overwritten_{0};
   std::vector<Entries::value_type*> dirty_;  // element pointers survive rehashing
   Clock::time_point dirtySince_{};
   StoreBatch pending_;                        // sealed frames not yet committed, merged

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
+
 #include "BoardFixture.h"
 #include "board/GameManager.h"
 #include "board/GridHelper.h"
 #include "engine/Log.h"
+#include "engine/PrefsStore.h"
 
 TEST(Cell, KeysUseLevelOneAndThePlainIndex) {
   EXPECT_EQ(Cell::KeyFor(0), "Level_1_0");
@@ -111,19 +115,39 @@ TEST(Cell, SceneReloadSavesEveryRecord) {
 }
 
 // A periodic save of an unchanged record reuses its text; it still puts back a key the store lost
-// (a planted delete) and writes the new text after any change, -0 apart from 0 included.
+// (a planted delete) or another record planted under it, and writes the new text after any change,
+// -0 apart from 0 included. On the durable store too, where a save the store's slot says it holds
+// does not reach the store at all.
 TEST(Cell, UnchangedRecordSavesStillReachTheStore) {
-  BoardWorld b(GridLevel(2, 1));
-  b.Launch();
-  b.Frames(5, 0.5f);
-  ASSERT_TRUE(b.Stored(0));
-  b.world.prefs().DeleteKey(Cell::KeyFor(0));
-  b.Frames(5, 0.5f);
-  ASSERT_TRUE(b.Stored(0));
-  b.cell(0).CellFile.EnemyHelth = -0.0f;
-  b.Frames(5, 0.5f);
-  EXPECT_TRUE(std::signbit(b.Stored(0)->EnemyHelth));
-  b.cell(0).CellFile.HeroPower = 3;
-  b.Frames(5, 0.5f);
-  EXPECT_EQ(b.Stored(0)->HeroPower, 3);
+  std::random_device rd;
+  const auto dir = std::filesystem::temp_directory_path() / ("cellkeep-cell-" + std::to_string(rd()));
+  for (bool durable : {false, true}) {
+    SCOPED_TRACE(durable ? "durable store" : "memory");
+    BoardWorld b(GridLevel(2, 1));
+    std::shared_ptr<engine::Prefs> prefs = b.prefs;
+    if (durable) {
+      engine::PrefsStoreOptions o;
+      o.backgroundWriter = false;
+      prefs = std::make_shared<engine::PrefsStore>(dir, nullptr, o);
+      b.world.setPrefs(prefs);
+    }
+    auto stored = [&](int k) { return ParseCellData(prefs->GetString(Cell::KeyFor(k))); };
+    b.Launch();
+    b.Frames(5, 0.5f);
+    ASSERT_TRUE(stored(0));
+    prefs->DeleteKey(Cell::KeyFor(0));
+    b.Frames(5, 0.5f);
+    ASSERT_TRUE(stored(0));
+    prefs->SetString(Cell::KeyFor(0), "{\"GridType\":0}");
+    b.Frames(5, 0.5f);
+    EXPECT_EQ(stored(0), b.cell(0).CellFile);
+    b.cell(0).CellFile.EnemyHelth = -0.0f;
+    b.Frames(5, 0.5f);
+    EXPECT_TRUE(std::signbit(stored(0)->EnemyHelth));
+    b.cell(0).CellFile.HeroPower = 3;
+    b.Frames(5, 0.5f);
+    EXPECT_EQ(stored(0)->HeroPower, 3);
+    b.Quit();
+  }
+  std::filesystem::remove_all(dir);
 }

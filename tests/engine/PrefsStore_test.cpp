@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 namespace {
@@ -132,6 +133,60 @@ TEST(PrefsStore, MergesWritesAndSkipsUnchangedValues) {
   EXPECT_EQ(p.stats().rowsWritten, 5u);
   EXPECT_EQ(ReadFile(p.file())["a"].second, "15");
   EXPECT_EQ(ReadFile(p.file())["c"].second, "4");
+}
+
+// A slot holds its key while nothing else changed the key since the slot's last write; writes
+// through it land as writes by key do.
+TEST(PrefsStore, ASlotHoldsItsKeyUntilSomeoneElseChangesIt) {
+  TempDir dir;
+  SyncStore s(dir.path);
+  auto& p = *s.store;
+  engine::PrefSlot a, b, other;
+  p.Bind(a, "Level_1_0");
+  p.Bind(other, "Level_1_1");
+  EXPECT_TRUE(p.Bound(a));
+  EXPECT_FALSE(p.Holds(a));  // nothing written through it yet
+  p.SetString(a, "x");
+  p.SetString(other, "o");
+  EXPECT_TRUE(p.Holds(a));
+  EXPECT_EQ(p.GetString("Level_1_0"), "x");
+
+  // What may happen to the key between two writes of "x" through a, and whether a still holds it.
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool holds;
+  } cases[] = {
+      {"the same value by key", [&] { p.SetString("Level_1_0", "x"); }, true},
+      {"another key changed", [&] { p.SetString("m_Coins", "9"); }, true},
+      {"another slot's key changed", [&] { p.SetString(other, "o2"); }, true},
+      {"a new value by key", [&] { p.SetString("Level_1_0", "y"); }, false},
+      {"an int by key", [&] { p.SetInt("Level_1_0", 3); }, false},
+      {"deleted", [&] { p.DeleteKey("Level_1_0"); }, false},
+      {"changed and put back by key", [&] { p.SetString("Level_1_0", "y"), p.SetString("Level_1_0", "x"); }, false},
+      {"the same value through another slot", [&] { p.Bind(b, "Level_1_0"), p.SetString(b, "x"); }, false},
+  };
+  for (const auto& c : cases) {
+    c.act();
+    EXPECT_EQ(p.Holds(a), c.holds) << c.what;
+    p.SetString(a, "x");
+    EXPECT_TRUE(p.Holds(a)) << c.what;
+    EXPECT_EQ(p.GetString("Level_1_0"), "x") << c.what;
+  }
+  // b wrote last before a took the key back, so b no longer holds it, even if a wrote the same.
+  EXPECT_FALSE(p.Holds(b));
+  p.SetString(b, "z");
+  EXPECT_FALSE(p.Holds(a));
+  p.SetString(a, "x");
+
+  s.Advance(20ms);
+  p.EndFrame();
+  EXPECT_EQ(ReadFile(p.file())["Level_1_0"].second, "x");
+  EXPECT_EQ(ReadFile(p.file())["Level_1_1"].second, "o2");
+  // Another store, even one in the same folder, does not take a slot bound before it.
+  SyncStore later(dir.path / "later");
+  EXPECT_FALSE(later.store->Bound(a));
+  EXPECT_FALSE(later.store->Holds(a));
 }
 
 TEST(PrefsStore, KeysAndValuesThatLookLikeSqlAreStoredVerbatim) {
