@@ -157,7 +157,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   } else {
     roots_.push_back(raw);
   }
-  LinkAfter(pred, *raw);
+  LinkAfter(pred, *raw, true);
   return raw;
 }
 
@@ -429,7 +429,7 @@ GameObject* World::LastInSubtree(GameObject* g) {
   return g;
 }
 
-void World::LinkAfter(GameObject* pred, GameObject& first) {
+void World::LinkAfter(GameObject* pred, GameObject& first, bool fresh) {
   ++treeEdits_;
   GameObject* last = LastInSubtree(&first);
   GameObject* succ = pred ? pred->orderNext_ : orderHead_;
@@ -460,6 +460,7 @@ void World::LinkAfter(GameObject* pred, GameObject& first) {
     if (!after) step = std::min(step, kStep);
     if (step >= kRoom || (reach == 0 && step > 0) || (!before && !after)) {
       if (step == 0) return Relabel();
+      if (!fresh || from != &first || to != last) ++keyEdits_;
       uint64_t k = lo;
       for (GameObject* g = from;; g = g->orderNext_) {
         g->orderKey_ = k += step;
@@ -483,6 +484,7 @@ void World::Unlink(GameObject& first) {
 }
 
 void World::Relabel() {
+  ++keyEdits_;
   uint64_t k = 0;
   for (GameObject* g = orderHead_; g; g = g->orderNext_) g->orderKey_ = k += uint64_t(1) << 32;
 }
@@ -825,6 +827,7 @@ void World::RunPhase(int hook) {
   // the heap: most frames wake the same many (targets being worked).
   std::vector<Keyed>& batch = phaseBatch_;
   batch.clear();
+  const uint64_t batchAt = keyEdits_;  // the batch's keys are current while this holds
   for (Component* c : woken_[hook]) {
     c->woken_ &= uint8_t(~bit);
     batch.push_back({c->go_->orderKey_, c});
@@ -892,15 +895,59 @@ void World::RunPhase(int hook) {
       notYet.push_back(&c);
     }
   };
+  // The merge compares the objects' order keys, read ahead in stretches for the hook list and once
+  // per head for the other three: reading an entry's object just to compare it would be a cache
+  // miss per entry on a big board, each waiting for the one before. Keys are read again once any
+  // object in the order got a new one.
+  std::vector<uint64_t>& keys = phaseKeys_;  // keys[k]: list[keysFrom + k]'s
+  keys.clear();
+  size_t keysFrom = 0;
+  uint64_t keysAt = keyEdits_;
+  auto listKey = [&](size_t i) {
+    if (keysAt != keyEdits_) {
+      keys.clear();
+      keysFrom = i;
+      keysAt = keyEdits_;
+    }
+    while (i >= keysFrom + keys.size()) {
+      const size_t end = std::min(list.size(), keysFrom + keys.size() + 64);
+      for (size_t k = keysFrom + keys.size(); k < end; ++k) keys.push_back(list[k].c->go_->orderKey_);
+    }
+    return keys[i - keysFrom];
+  };
+  struct Head {
+    const Component* c = nullptr;
+    uint64_t key = 0, at = 0;
+  };
+  Head heads[3];  // due, woken before, woken during
+  auto headKey = [&](Head& h, const Component* c) {
+    if (h.c != c || h.at != keyEdits_) h = {c, c->go_->orderKey_, keyEdits_};
+    return h.key;
+  };
+  // OrderLess(a, b) for a and b with these keys: the keys decide unless they are the same.
+  auto before = [](const Component* a, uint64_t ak, const Component* b, uint64_t bk) {
+    return ak != bk ? ak < bk : OrderLess(a, b);
+  };
   size_t d = 0, b = 0;
   for (size_t i = 0;;) {
     // The next in scene order of the four: the hook list, the ones due, the ones woken before the
     // pass and those woken during it.
     int from = i < list.size() ? 0 : -1;
     const Component* next = from == 0 ? list[i].c : nullptr;
-    if (d < due.size() && (!next || OrderLess(due[d], next))) from = 1, next = due[d];
-    if (b < batch.size() && (!next || OrderLess(batch[b].c, next))) from = 3, next = batch[b].c;
-    if (!phaseHeap_.empty() && (!next || OrderLess(phaseHeap_.front().c, next))) from = 2;
+    uint64_t nextKey = 0;
+    if (next && (d < due.size() || b < batch.size() || !phaseHeap_.empty())) nextKey = listKey(i);
+    if (d < due.size()) {
+      const uint64_t k = headKey(heads[0], due[d]);
+      if (!next || before(due[d], k, next, nextKey)) from = 1, next = due[d], nextKey = k;
+    }
+    if (b < batch.size()) {
+      const uint64_t k = batchAt == keyEdits_ ? batch[b].key : headKey(heads[1], batch[b].c);
+      if (!next || before(batch[b].c, k, next, nextKey)) from = 3, next = batch[b].c, nextKey = k;
+    }
+    if (!phaseHeap_.empty()) {
+      const Component* h = phaseHeap_.front().c;
+      if (!next || before(h, headKey(heads[2], h), next, nextKey)) from = 2;
+    }
     if (from < 0) break;
     if (from == 3) {
       runWoken(*batch[b++].c);
@@ -919,6 +966,8 @@ void World::RunPhase(int hook) {
       runWoken(c);
       continue;
     }
+    // The entries' components lie all over memory: the one a few calls ahead is fetched meanwhile.
+    if (i + 8 < list.size()) __builtin_prefetch(list[i + 8].c);
     Component& c = *list[i++].c;  // (a restart inside the pass empties the list: checked above)
     phaseCursor_ = &c;
     if (c.started_ && c.live_) {

@@ -230,7 +230,8 @@ class World {
   void Settle(OrderedList&, bool filter = true) const;  // filter: drop what went stale
   void SettleListsOfTheDead();  // only the lists that can point at the graveyard's components
   static GameObject* LastInSubtree(GameObject* g);
-  void LinkAfter(GameObject* pred, GameObject& first);  // first's subtree, as a block
+  // first's subtree, as a block; fresh: objects just made, not yet in the order
+  void LinkAfter(GameObject* pred, GameObject& first, bool fresh = false);
   void Unlink(GameObject& first);                        // first's subtree
   void Relabel();
   void Relist(Component&, bool fresh);  // (re)enters its lists at its present place
@@ -350,6 +351,7 @@ class World {
   GameObject* orderHead_ = nullptr;  // the scene-order list of objects
   GameObject* orderTail_ = nullptr;
   uint64_t treeEdits_ = 0;  // grows with every link and unlink in the scene order
+  uint64_t keyEdits_ = 0;   // grows whenever objects already in the order get new keys (moved, spread anew)
   size_t orderCount_ = 0;
   // Per-frame hook lists (OnFrame / OnAfterFrame / OnPhysicsStep overriders), settled when a
   // frame starts: the frame's phases run over that snapshot.
@@ -375,6 +377,7 @@ class World {
     Component* c;
   };
   std::vector<Keyed> phaseBatch_;
+  std::vector<uint64_t> phaseKeys_;  // the running pass's hook list entries' keys, read ahead
   std::vector<Component*> phaseDue_;
   int phaseHook_ = -1;          // the pass running (0, 1, 2) or -1
   const Component* phaseCursor_ = nullptr;  // the last one it called

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -732,6 +734,72 @@ TEST(WorldOnDemand, AWokenFrameCallRunsInTheFramesAnEveryFrameOneWouldWork) {
     ASSERT_EQ(demandLog, plainLog) << "frame " << frame;
   }
   EXPECT_GT(plainLog.size(), 500u);
+}
+
+// A component woken for the frame runs at its object's place as the scene stands when its turn
+// comes, whatever an earlier call in the same pass did: moved the object, or made so many objects
+// in front of it that the places around were numbered anew.
+struct WokenProbe : Probe {
+  WokenProbe(std::vector<std::string>* j, std::string t) : Probe(j, std::move(t)) { FrameOnDemand(); }
+};
+struct FirstMover : Probe {
+  using Probe::Probe;
+  std::function<void()> act;
+  void OnFrame() override {
+    Probe::OnFrame();
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+
+TEST(WorldOnDemand, AWokenCallRunsAtItsObjectsPlaceWhenItsTurnComes) {
+  // Roots a, w, d, b, c and an empty one; W is woken before the frame, D may be woken by A.
+  struct Scene {
+    GameObject *a, *w, *d, *b, *c;
+    WokenProbe *woken, *late;
+  };
+  const struct {
+    const char* what;
+    std::function<void(World&, Scene&)> act;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"nothing moves", nullptr, {"A", "W", "B", "C"}},
+      {"moved to the end", [](World&, Scene& s) { s.w->transform().setSiblingIndex(5); }, {"A", "B", "C", "W"}},
+      {"moved between B and C", [](World&, Scene& s) { s.w->transform().setSiblingIndex(3); },
+       {"A", "B", "W", "C"}},
+      {"moved under C", [](World&, Scene& s) { s.w->transform().setParent(&s.c->transform()); },
+       {"A", "B", "C", "W"}},
+      // B keeps its turn in this frame's list, and W, now after it, comes after that turn.
+      {"B moved in front of A", [](World&, Scene& s) { s.b->transform().setSiblingIndex(0); },
+       {"A", "B", "W", "C"}},
+      {"objects made in front of W, then D woken",
+       [](World& world, Scene& s) {
+         for (int i = 0; i < 3000; ++i) world.CreateObject("x", &s.a->transform());
+         s.late->WakeFrame();
+       },
+       {"A", "W", "D", "B", "C"}},
+  };
+  for (const auto& c : cases) {
+    World world;
+    std::vector<std::string> journal;
+    Scene s{world.CreateObject("a"), world.CreateObject("w"), world.CreateObject("d"), world.CreateObject("b"),
+            world.CreateObject("c"), nullptr, nullptr};
+    world.CreateObject("e");
+    auto* mover = s.a->AddComponent<FirstMover>(&journal, "A");
+    s.woken = s.w->AddComponent<WokenProbe>(&journal, "W");
+    s.late = s.d->AddComponent<WokenProbe>(&journal, "D");
+    AddProbe(s.b, journal, "B");
+    AddProbe(s.c, journal, "C");
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    if (c.act) mover->act = [&] { c.act(world, s); };
+    s.woken->WakeFrame();
+    journal.clear();
+    world.Step(1.0f / 60);
+    std::vector<std::string> frames;
+    for (const auto& e : journal)
+      if (e.size() > 6 && e.compare(e.size() - 6, 6, ":Frame") == 0) frames.push_back(e.substr(0, e.size() - 6));
+    EXPECT_EQ(frames, c.order) << c.what;
+  }
 }
 
 }  // namespace
