@@ -895,6 +895,9 @@ void World::RunPhase(int hook) {
       notYet.push_back(&c);
     }
   };
+  // On a big board the components a pass calls, and their objects, lie all over memory: in each of
+  // its lines the component a few calls ahead is fetched while the present one runs, and the
+  // object of one nearer (its component, fetched before, says where the object is).
   // The merge compares the objects' order keys, read ahead in stretches for the hook list and once
   // per head for the other three: reading an entry's object just to compare it would be a cache
   // miss per entry on a big board, each waiting for the one before. Keys are read again once any
@@ -950,10 +953,14 @@ void World::RunPhase(int hook) {
     }
     if (from < 0) break;
     if (from == 3) {
+      if (b + 8 < batch.size()) __builtin_prefetch(batch[b + 8].c);
+      if (b + 4 < batch.size()) __builtin_prefetch(batch[b + 4].c->go_);
       runWoken(*batch[b++].c);
       continue;
     }
     if (from == 1) {
+      if (d + 8 < due.size()) __builtin_prefetch(due[d + 8]);
+      if (d + 4 < due.size()) __builtin_prefetch(due[d + 4]->go_);
       Component& c = *due[d++];
       phaseCursor_ = &c;
       if (RunsNow(c)) Guarded(log_, "OnInterval", [&] { c.OnInterval(); });
@@ -966,8 +973,8 @@ void World::RunPhase(int hook) {
       runWoken(c);
       continue;
     }
-    // The entries' components lie all over memory: the one a few calls ahead is fetched meanwhile.
     if (i + 8 < list.size()) __builtin_prefetch(list[i + 8].c);
+    if (i + 4 < list.size()) __builtin_prefetch(list[i + 4].c->go_);
     Component& c = *list[i++].c;  // (a restart inside the pass empties the list: checked above)
     phaseCursor_ = &c;
     if (c.started_ && c.live_) {
