@@ -53,12 +53,7 @@ bool IsNeighbour(const Cell* of, const Cell* cell) {
 // ---------------------------------------------------------------- state, power, visuals
 
 void Hero::OnCreate() {
-  if (!m_Animator)
-    for (engine::GameObject* v : m_PlayersVisuals)
-      if (v && v->activeSelf()) {
-        m_Animator = v->GetComponent<engine::Animator>();
-        break;
-      }
+  if (!m_Animator && m_Visual && m_Visual->activeSelf()) m_Animator = m_Visual->GetComponent<engine::Animator>();
   WatchVisual();
 }
 
@@ -89,13 +84,21 @@ void Hero::SetHeroState(HERO_STATE state) {
 
 void Hero::ChangeVisuals() {
   const int state = m_Animator ? m_Animator->GetInteger("State") : 0;
-  for (engine::GameObject* v : m_PlayersVisuals)
-    if (v) v->SetActive(false);
-  if (m_PlayersVisuals.empty()) return;
-  const int count = static_cast<int>(m_PlayersVisuals.size());
+  if (m_Visual) m_Visual->SetActive(false);
+  if (!m_PlayersVisuals || m_PlayersVisuals->empty()) return;
+  const int count = static_cast<int>(m_PlayersVisuals->size());
   const int index = std::clamp(std::min<int>(HeroPower, count) - 1, 0, count - 1);
-  engine::GameObject* visual = m_PlayersVisuals[index];
-  if (!visual) return;
+  if (!m_Visual || index != m_VisualIndex) {
+    // The old variant goes at the end of the frame; the new one stands where the variants stand,
+    // before the outline.
+    if (m_Visual) world().Destroy(m_Visual);
+    m_Animator = nullptr;
+    m_Visual = world().Instantiate((*m_PlayersVisuals)[index], &transform());
+    m_VisualIndex = index;
+    if (!m_Visual) return;
+    m_Visual->transform().SetAsFirstSibling();
+  }
+  engine::GameObject* visual = m_Visual;
   visual->SetActive(true);
   m_Animator = visual->GetComponent<engine::Animator>();
   if (m_Animator) m_Animator->SetInteger("State", state);

@@ -2,6 +2,7 @@
 // The knight: press / drag / release with its four outcomes (home, swap, merge, nearest free cell),
 // its power and visual variant, its screen power indicator, and the search for work next to its cell.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,12 @@ class Hero : public engine::Component, public CellWatcher {
   // ---- editor-set (the prefab builder fills these) ----
   engine::Collider* m_Collider = nullptr;              // receives presses; off while running/cheering/held
   engine::PrefabRef PS_Merge;                          // merge burst, destroyed after 2.5 s
-  std::vector<engine::GameObject*> m_PlayersVisuals;   // visual variants in ascending power order
+  // The visual variants in ascending power order, one list for every knight of the template. Only
+  // the variant of the knight's power stands under it (m_Visual, number m_VisualIndex from 0): a
+  // power change builds the new one and drops the old.
+  std::shared_ptr<const std::vector<engine::PrefabRef>> m_PlayersVisuals;
+  engine::GameObject* m_Visual = nullptr;
+  int m_VisualIndex = -1;
 
   // ---- operations ----
   void SetHeroState(HERO_STATE state);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "board/Palette.h"
 #include "board/GridHelper.h"
@@ -82,9 +84,11 @@ constexpr std::array<KnightLook, kHeroVisualCount> kKnightLooks{{
 constexpr float kKnightScale = 1.3f;
 using namespace palette;
 
+// The model of one power; a root of its own unless `root` is given.
 GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
   const KnightLook& look = kKnightLooks[power - 1];
-  GameObject* visual = Child(w, root, "Visual_" + std::to_string(power));
+  const std::string name = "Visual_" + std::to_string(power);
+  GameObject* visual = root ? Child(w, root, name) : w.CreateObject(name);
   visual->AddComponent<engine::Animator>();
   // The visual node itself stays at the knight's origin (its pose is reset every frame);
   // the shapes sit above the ground. The knight faces +z (toward the targets). Nothing in it moves
@@ -125,8 +129,16 @@ GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
   }
   ShadowPart(body, 0.70f + 0.04f * power, 0.60f + 0.04f * power);
   Grow(visual, kKnightScale);  // a knight stands tall on its cell: it reads from far off
-  visual->SetActive(power == 1);
   return visual;
+}
+
+// The knight's models in ascending power order, each built only while a knight shows it.
+std::shared_ptr<const std::vector<engine::PrefabRef>> KnightVisuals() {
+  auto visuals = std::make_shared<std::vector<engine::PrefabRef>>();
+  for (int p = 1; p <= kHeroVisualCount; ++p)
+    visuals->push_back(std::make_shared<engine::Prefab>("Visual_" + std::to_string(p),
+                                                        [p](World& w) { return BuildKnightVisual(w, nullptr, p); }));
+  return visuals;
 }
 
 // Two big eyes on the face of a creature of that size; creatures on the board face the player (-z).
@@ -230,7 +242,8 @@ engine::PrefabRef MakeMergeParticlePrefab() {
 
 engine::PrefabRef MakeHeroPrefab(int templatePower) {
   engine::PrefabRef burst = MakeMergeParticlePrefab();
-  return std::make_shared<engine::Prefab>("Player", [templatePower, burst](World& w) {
+  auto visuals = KnightVisuals();
+  return std::make_shared<engine::Prefab>("Player", [templatePower, burst, visuals](World& w) {
     GameObject* root = w.CreateObject("Player");
     auto* hero = root->AddComponent<Hero>();
     auto* collider = root->AddComponent<engine::BoxCollider>();
@@ -239,7 +252,9 @@ engine::PrefabRef MakeHeroPrefab(int templatePower) {
     hero->m_Collider = collider;
     hero->HeroPower = templatePower;
     hero->PS_Merge = burst;
-    for (int p = 1; p <= kHeroVisualCount; ++p) hero->m_PlayersVisuals.push_back(BuildKnightVisual(w, root, p));
+    hero->m_PlayersVisuals = visuals;
+    hero->m_Visual = BuildKnightVisual(w, root, 1);  // a fresh knight shows the first model
+    hero->m_VisualIndex = 0;
     GameObject* outline = Child(w, root, "OutLine", {0, 0.02f, 0});
     AddShape(outline, ShapeKind::Quad, {1.1f, 1.1f, 1}, {1.0f, 0.95f, 0.3f, 0.8f});
     outline->SetActive(false);

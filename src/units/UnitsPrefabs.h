@@ -9,8 +9,8 @@
 class GridHelper;
 
 // Knight template "Player" (Hero.HeroPower 0 unless templatePower is given; a bought knight gets +1).
-// Children: "Visual_1".."Visual_5" (one active, each a Shape of its own colour/size with an Animator
-// that has the integer "State"), "OutLine" (flat ring, hidden). A BoxCollider on the root takes the
+// Children: the model of its power (first "Visual_1"; "Visual_1".."Visual_5" each a ShapeGroup of its
+// own colour/size with an Animator that has the integer "State"), "OutLine" (flat ring, hidden). A BoxCollider on the root takes the
 // pointer; PS_Merge is MakeMergeParticlePrefab().
 engine::PrefabRef MakeHeroPrefab(int templatePower = 0);
 
@@ -39,7 +39,7 @@ engine::PrefabRef MakeCircleIndicatorPrefab();
 // (Image), child 1 "PowerText" (Text) that the knight writes its power into.
 engine::PrefabRef MakePlayerIndicatorPrefab();
 
-// Number of visual variants the knight template carries.
+// Number of visual variants a knight can show.
 constexpr int kHeroVisualCount = 5;
 
 // Gives the board service its unit templates: knight, egg, crystal, gate monster and both indicators.

@@ -295,14 +295,12 @@ TEST_F(Screenshot, KnightsPlantedInTheStoreStandOnTheirCells) {
     // the armour and the belt's trim, in the colours of its power
     const engine::ShapePart* head = nullptr;
     const engine::ShapePart* belt = nullptr;
-    engine::GameObject* visual = nullptr;
-    for (engine::GameObject* v : h->m_PlayersVisuals)
-      if (v->activeSelf())
-        if (auto* parts = v->GetComponent<engine::ShapeGroup>()) {
-          visual = v;
-          head = parts->Find("Body");
-          belt = parts->Find("Belt");
-        }
+    engine::GameObject* visual = h->m_Visual;
+    ASSERT_NE(visual, nullptr);
+    if (auto* parts = visual->GetComponent<engine::ShapeGroup>()) {
+      head = parts->Find("Body");
+      belt = parts->Find("Belt");
+    }
     ASSERT_NE(head, nullptr);
     ASSERT_NE(belt, nullptr);
     const glm::vec3 colour(head->color);

@@ -19,10 +19,17 @@ BoardSpec Board(std::map<int, CellSpec> cells) {
   return s;
 }
 
+// The number of the model shown (1-based); 0 when none is, or more than one stands under the knight.
 int ActiveVisual(Hero* h) {
-  for (size_t i = 0; i < h->m_PlayersVisuals.size(); ++i)
-    if (h->m_PlayersVisuals[i]->activeSelf()) return static_cast<int>(i) + 1;
-  return 0;
+  int shown = 0, models = 0;
+  engine::Transform& t = h->transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    engine::GameObject& g = t.child(i)->gameObject();
+    if (g.destroyed() || g.name().rfind("Visual_", 0) != 0) continue;
+    ++models;
+    if (g.activeSelf()) shown = std::stoi(g.name().substr(7));
+  }
+  return models == 1 ? shown : 0;
 }
 
 }  // namespace
