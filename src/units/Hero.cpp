@@ -64,7 +64,26 @@ void Hero::WatchVisual() {
   WakeAfterFrame();
 }
 
+void Hero::BuildVisual(int index) {
+  // The old variant goes at the end of the frame; the new one stands where the variants stand,
+  // before the outline.
+  if (m_Visual) world().Destroy(m_Visual);
+  m_Animator = nullptr;
+  m_Visual = world().Instantiate((*m_PlayersVisuals)[index], &transform());
+  m_VisualIndex = index;
+  if (m_Visual) m_Visual->transform().SetAsFirstSibling();
+}
+
+void Hero::EnsureVisual() {
+  if (m_Visual || !m_PlayersVisuals || m_VisualIndex < 0 || m_VisualIndex >= static_cast<int>(m_PlayersVisuals->size()))
+    return;
+  BuildVisual(m_VisualIndex);
+  if (m_Visual) m_Animator = m_Visual->GetComponent<engine::Animator>();
+  WatchVisual();
+}
+
 void Hero::SetHeroState(HERO_STATE state) {
+  EnsureVisual();
   if (state == m_HeroState) return;
   m_HeroState = state;
   m_SearchDue = true;
@@ -88,19 +107,10 @@ void Hero::ChangeVisuals() {
   if (!m_PlayersVisuals || m_PlayersVisuals->empty()) return;
   const int count = static_cast<int>(m_PlayersVisuals->size());
   const int index = std::clamp(std::min<int>(HeroPower, count) - 1, 0, count - 1);
-  if (!m_Visual || index != m_VisualIndex) {
-    // The old variant goes at the end of the frame; the new one stands where the variants stand,
-    // before the outline.
-    if (m_Visual) world().Destroy(m_Visual);
-    m_Animator = nullptr;
-    m_Visual = world().Instantiate((*m_PlayersVisuals)[index], &transform());
-    m_VisualIndex = index;
-    if (!m_Visual) return;
-    m_Visual->transform().SetAsFirstSibling();
-  }
-  engine::GameObject* visual = m_Visual;
-  visual->SetActive(true);
-  m_Animator = visual->GetComponent<engine::Animator>();
+  if (!m_Visual || index != m_VisualIndex) BuildVisual(index);
+  if (!m_Visual) return;
+  m_Visual->SetActive(true);
+  m_Animator = m_Visual->GetComponent<engine::Animator>();
   if (m_Animator) m_Animator->SetInteger("State", state);
   WatchVisual();
 }

@@ -60,7 +60,8 @@ class Hero : public engine::Component, public CellWatcher {
   engine::PrefabRef PS_Merge;                          // merge burst, destroyed after 2.5 s
   // The visual variants in ascending power order, one list for every knight of the template. Only
   // the variant of the knight's power stands under it (m_Visual, number m_VisualIndex from 0): a
-  // power change builds the new one and drops the old.
+  // power change builds the new one and drops the old. The template's choice (the first) is built
+  // when the knight first shows a power or a state, so a restored knight builds only its own.
   std::shared_ptr<const std::vector<engine::PrefabRef>> m_PlayersVisuals;
   engine::GameObject* m_Visual = nullptr;
   int m_VisualIndex = -1;
@@ -131,6 +132,8 @@ class Hero : public engine::Component, public CellWatcher {
   void PutBackOnOwnCell();    // a held knight returns home and its cell is saved (pause / quit)
   void PlaceIndicator();
   void WatchVisual();  // the shown visual's transform wakes the after-frame reset when it moves
+  void BuildVisual(int index);  // variant `index` in place of the one built (none when it fails)
+  void EnsureVisual();          // the chosen variant, if it is still to be built
   Cell* FindNearestFreeCell(glm::vec3 point);
   // After a search that found nothing: no search again until one of its neighbours' content, its
   // cell, its release point, its target cell or its state changes (a search then would find

@@ -84,11 +84,9 @@ constexpr std::array<KnightLook, kHeroVisualCount> kKnightLooks{{
 constexpr float kKnightScale = 1.3f;
 using namespace palette;
 
-// The model of one power; a root of its own unless `root` is given.
-GameObject* BuildKnightVisual(World& w, GameObject* root, int power) {
+GameObject* BuildKnightVisual(World& w, int power) {
   const KnightLook& look = kKnightLooks[power - 1];
-  const std::string name = "Visual_" + std::to_string(power);
-  GameObject* visual = root ? Child(w, root, name) : w.CreateObject(name);
+  GameObject* visual = w.CreateObject("Visual_" + std::to_string(power));
   visual->AddComponent<engine::Animator>();
   // The visual node itself stays at the knight's origin (its pose is reset every frame);
   // the shapes sit above the ground. The knight faces +z (toward the targets). Nothing in it moves
@@ -137,7 +135,7 @@ std::shared_ptr<const std::vector<engine::PrefabRef>> KnightVisuals() {
   auto visuals = std::make_shared<std::vector<engine::PrefabRef>>();
   for (int p = 1; p <= kHeroVisualCount; ++p)
     visuals->push_back(std::make_shared<engine::Prefab>("Visual_" + std::to_string(p),
-                                                        [p](World& w) { return BuildKnightVisual(w, nullptr, p); }));
+                                                        [p](World& w) { return BuildKnightVisual(w, p); }));
   return visuals;
 }
 
@@ -253,8 +251,7 @@ engine::PrefabRef MakeHeroPrefab(int templatePower) {
     hero->HeroPower = templatePower;
     hero->PS_Merge = burst;
     hero->m_PlayersVisuals = visuals;
-    hero->m_Visual = BuildKnightVisual(w, root, 1);  // a fresh knight shows the first model
-    hero->m_VisualIndex = 0;
+    hero->m_VisualIndex = 0;  // a fresh knight shows the first model (built when first wanted)
     GameObject* outline = Child(w, root, "OutLine", {0, 0.02f, 0});
     AddShape(outline, ShapeKind::Quad, {1.1f, 1.1f, 1}, {1.0f, 0.95f, 0.3f, 0.8f});
     outline->SetActive(false);

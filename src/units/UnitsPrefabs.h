@@ -9,8 +9,9 @@
 class GridHelper;
 
 // Knight template "Player" (Hero.HeroPower 0 unless templatePower is given; a bought knight gets +1).
-// Children: the model of its power (first "Visual_1"; "Visual_1".."Visual_5" each a ShapeGroup of its
-// own colour/size with an Animator that has the integer "State"), "OutLine" (flat ring, hidden). A BoxCollider on the root takes the
+// Children: the model of its power, built by the knight when it first shows a power or a state
+// (first "Visual_1"; "Visual_1".."Visual_5" each a ShapeGroup of its own colour/size with an Animator
+// that has the integer "State"), "OutLine" (flat ring, hidden). A BoxCollider on the root takes the
 // pointer; PS_Merge is MakeMergeParticlePrefab().
 engine::PrefabRef MakeHeroPrefab(int templatePower = 0);
 

@@ -167,6 +167,35 @@ TEST(HeroDrop, AKnightWalkingInIsNoDropPartnerAndItsReservedCellStaysItsOwn) {
   EXPECT_EQ(u.record(1).GridItem, CELL_ITEM::PLAYER);
 }
 
+// A knight stands with one model, that of its power: a bought one shows the first while it walks in
+// (whatever power the template gives it), its own from arrival on, and a merge swaps in the next.
+TEST(HeroVisual, OneModelForThePowerShown) {
+  UnitsWorld u(Board({{4, KnightCell(3)}, {5, KnightCell(3)}}));
+  u.level.knightTemplatePower = 2;
+  u.Launch();
+  Hero* left = u.KnightOn(4);
+  Hero* right = u.KnightOn(5);
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(ActiveVisual(left), 3);
+  u.grid()->PlaceObjectInAvilableCell();
+  Hero* walker = nullptr;
+  for (Hero* h : u.Knights())
+    if (h != left && h != right) walker = h;
+  ASSERT_NE(walker, nullptr);
+  u.Frame();
+  ASSERT_EQ(walker->HeroState(), HERO_STATE::RUN);
+  EXPECT_EQ(ActiveVisual(walker), 1);
+  EXPECT_EQ(walker->animator()->GetInteger("State"), 2);
+  u.Run(3.0f);
+  ASSERT_FALSE(walker->IsRunning());
+  EXPECT_EQ(walker->HeroPower, 3);
+  EXPECT_EQ(ActiveVisual(walker), 3);
+  u.Drag(5, 4);
+  u.Run(1.2f);
+  EXPECT_EQ(right->HeroPower, 4);
+  EXPECT_EQ(ActiveVisual(right), 4);
+}
+
 TEST(HeroDrop, DropsOnTargetsBlockedCellsAndOpenGroundGoToTheNearestFreeCell) {
   struct Case {
     const char* what;
