@@ -139,13 +139,14 @@ std::shared_ptr<const std::vector<engine::PrefabRef>> KnightVisuals() {
   return visuals;
 }
 
-// Two big eyes on the face of a creature of that size; creatures on the board face the player (-z).
-void Eyes(World& w, GameObject* parent, glm::vec3 size, float y) {
+// Two big eyes on the face of a creature of that size, each a white with its pupil hung from it;
+// creatures on the board face the player (-z).
+void Eyes(engine::ShapeGroup* group, glm::vec3 size, float y) {
   for (float side : {-1.0f, 1.0f}) {
-    GameObject* eye = Child(w, parent, side < 0 ? "EyeL" : "EyeR", {side * size.x * 0.2f, y, -size.z * 0.42f});
-    AddShape(eye, ShapeKind::Sphere, glm::vec3(size.x * 0.24f), kEyeWhite);
-    eye->AddComponent<engine::ShapeGroup>()->Add("Pupil", ShapeKind::Sphere, {0, 0, -size.x * 0.09f},
-                                                glm::vec3(size.x * 0.12f), kPupil);
+    const int eye = static_cast<int>(group->parts.size());
+    group->Add(side < 0 ? "EyeL" : "EyeR", ShapeKind::Sphere, {side * size.x * 0.2f, y, -size.z * 0.42f},
+               glm::vec3(size.x * 0.24f), kEyeWhite);
+    group->Add("Pupil", ShapeKind::Sphere, {0, 0, -size.x * 0.09f}, glm::vec3(size.x * 0.12f), kPupil).under(eye);
   }
 }
 
@@ -153,13 +154,12 @@ GameObject* BuildAnimatedBody(World& w, const std::string& name, ShapeKind kind,
                               glm::vec4 accent) {
   GameObject* root = w.CreateObject(name);
   root->AddComponent<engine::Animator>();
-  // body, belly, horns and shadow move only with the whole creature: one group; the eyes (each a
-  // white with its pupil) stay objects
+  // nothing in it moves apart from the whole creature: one group
   auto* body = root->AddComponent<engine::ShapeGroup>();
   body->Add("Body", kind, {0, size.y * 0.5f, 0}, size, color);
   body->Add("Belly", ShapeKind::Sphere, {0, size.y * 0.38f, -size.z * 0.22f}, {size.x * 0.6f, size.y * 0.5f, size.z * 0.6f},
             glm::mix(color, glm::vec4(1), 0.35f));
-  Eyes(w, root, size, size.y * 0.70f);
+  Eyes(body, size, size.y * 0.70f);
   body->Add("HornL", ShapeKind::Cone, {-size.x * 0.25f, size.y * 1.0f, 0}, {0.1f, 0.2f, 0.1f}, accent);
   body->Add("HornR", ShapeKind::Cone, {size.x * 0.25f, size.y * 1.0f, 0}, {0.1f, 0.2f, 0.1f}, accent);
   ShadowPart(body, size.x * 1.3f, size.z * 1.3f);
