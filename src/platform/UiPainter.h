@@ -50,6 +50,7 @@ class UiPainter {
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   void Clear() { vertices_.clear(); }
   bool atlasFull() const;
+  float pixelScale() const { return pixelScale_; }
 
  private:
   void Quad(glm::vec2 lo, glm::vec2 hi, glm::vec2 texLo, glm::vec2 texHi, glm::vec4 color, glm::vec4 look,

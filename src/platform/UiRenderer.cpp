@@ -290,6 +290,91 @@ int UiProgramOf(const UiVertex& v) {
   return kUiShaderPerLook ? kUiShaped + look * kUiFillMethods + method : kUiShaped;
 }
 
+namespace {
+
+struct Area {
+  glm::vec2 lo, hi;
+  float size() const { return std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.y - lo.y); }
+};
+
+Area Bounds(const UiVertex* quad) {
+  Area a{quad[0].position, quad[0].position};
+  for (int k = 1; k < 6; ++k) {
+    a.lo = glm::min(a.lo, quad[k].position);
+    a.hi = glm::max(a.hi, quad[k].position);
+  }
+  return a;
+}
+
+// Where a quad hides all painted before it: a whole opaque bar, or the wider of the two bands of a
+// rounded panel or button lying a pixel or more inside its outline (there the shaped program's
+// coverage is whole). False when it hides nothing.
+bool HiddenUnder(const UiVertex* quad, float pixel, Area& out) {
+  const UiVertex& v = quad[0];
+  if (v.color.a < 1.0f) return false;
+  const int program = UiProgramOf(v);
+  out = Bounds(quad);
+  if (program == kUiSolid) return true;
+  const int look = static_cast<int>(v.look.x + 0.5f), method = static_cast<int>(v.look.y + 0.5f);
+  if (method != 0 || (look != static_cast<int>(SpriteLook::Rounded) && look != static_cast<int>(SpriteLook::Button)))
+    return false;
+  const float r = std::max(v.rect.z, pixel);
+  const Area across{{out.lo.x + pixel, out.lo.y + r}, {out.hi.x - pixel, out.hi.y - r}};
+  const Area up{{out.lo.x + r, out.lo.y + pixel}, {out.hi.x - r, out.hi.y - pixel}};
+  out = across.size() >= up.size() ? across : up;
+  return out.size() > 0;
+}
+
+}  // namespace
+
+void LeaveOutHidden(const std::vector<UiVertex>& painted, float pixel, std::vector<UiVertex>& out) {
+  // Cutting a bar costs up to four quads for one: only where it leaves out a fair patch of pixels.
+  constexpr float kWorthPixels = 1024;
+  out.clear();
+  thread_local std::vector<std::pair<size_t, Area>> covers;  // first vertex of each quad that hides
+  thread_local std::vector<Area> pieces, next;
+  covers.clear();
+  for (size_t q = 0; q + 6 <= painted.size(); q += 6) {
+    Area a;
+    if (HiddenUnder(&painted[q], pixel, a) && a.size() >= kWorthPixels) covers.push_back({q, a});
+  }
+  for (size_t q = 0; q + 6 <= painted.size(); q += 6) {
+    const int program = UiProgramOf(painted[q]);
+    if (program != kUiSolid && program != kUiPlain) {
+      out.insert(out.end(), painted.begin() + q, painted.begin() + q + 6);
+      continue;
+    }
+    pieces.assign(1, Bounds(&painted[q]));
+    for (const auto& [at, c] : covers) {
+      if (at <= q) continue;
+      next.clear();
+      for (const Area& p : pieces) {
+        const Area overlap{glm::max(p.lo, c.lo), glm::min(p.hi, c.hi)};
+        if (overlap.lo.x >= overlap.hi.x || overlap.lo.y >= overlap.hi.y || overlap.size() < kWorthPixels) {
+          next.push_back(p);
+          continue;
+        }
+        // What is left of p round the hidden patch: below and above it across p, then beside it.
+        const Area parts[4] = {{p.lo, {p.hi.x, overlap.lo.y}},
+                               {{p.lo.x, overlap.hi.y}, p.hi},
+                               {{p.lo.x, overlap.lo.y}, {overlap.lo.x, overlap.hi.y}},
+                               {{overlap.hi.x, overlap.lo.y}, {p.hi.x, overlap.hi.y}}};
+        for (const Area& part : parts)
+          if (part.lo.x < part.hi.x && part.lo.y < part.hi.y) next.push_back(part);
+      }
+      pieces.swap(next);
+    }
+    for (const Area& p : pieces) {
+      UiVertex v = painted[q];  // one colour: only the corners move
+      const glm::vec2 corners[6] = {p.lo, {p.hi.x, p.lo.y}, p.hi, p.lo, p.hi, {p.lo.x, p.hi.y}};
+      for (const glm::vec2& c : corners) {
+        v.position = c;
+        out.push_back(v);
+      }
+    }
+  }
+}
+
 void BatchUiQuads(const std::vector<UiVertex>& painted, UiBatches& out) {
   struct Box {
     glm::vec2 lo, hi;
@@ -414,7 +499,12 @@ void UiRenderer::Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAt
   // the shaped one: the software rasteriser runs every line of a shader on every pixel, so bars and
   // letters must not pay for rounded corners and fills. Each run is a draw and a program switch, which
   // the rasteriser and (in a browser) the trip through script pay for: quads are grouped first.
-  BatchUiQuads(painter.vertices(), batches_);
+  if (leavesOutHidden) {
+    LeaveOutHidden(painter.vertices(), 1.0f / painter.pixelScale(), shown_);
+    BatchUiQuads(shown_, batches_);
+  } else {
+    BatchUiQuads(painter.vertices(), batches_);
+  }
   const auto& v = batches_.vertices;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

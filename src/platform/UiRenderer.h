@@ -32,6 +32,10 @@ constexpr bool kUiShaderPerLook = true;
 constexpr int kUiPlain = 0, kUiSolid = 1, kUiText = 2, kUiShadowed = 3, kUiShaped = 4, kUiPrograms = kUiShaped + kUiLooks * kUiFillMethods;
 int UiProgramOf(const UiVertex& quadCorner);
 
+// The painter's quads with the parts of one-colour quads (the bars) that later opaque quads hide left
+// out: a bar under a button is drawn only round it. `pixel` is one framebuffer pixel in logical pixels.
+void LeaveOutHidden(const std::vector<UiVertex>& painted, float pixel, std::vector<UiVertex>& out);
+
 // The painter's quads regrouped into as few runs of one program as the picture allows: a quad moves
 // only past quads it does not overlap, so every pixel still blends its quads in painting order.
 struct UiRun {
@@ -53,6 +57,8 @@ class UiRenderer {
 
   // Draws the painter's vertices in the current viewport, which shows logical (0,0)-(logical).
   void Draw(const UiPainter& painter, glm::vec2 logical, GLuint textAtlas);
+  // Off, every bar is drawn whole (the same picture).
+  bool leavesOutHidden = true;
 
   int draws() const { return draws_; }  // draw calls of the last Draw
 
@@ -66,6 +72,7 @@ class UiRenderer {
   GLsizeiptr bufferBytes_ = 0;
   std::array<glm::vec2, kUiPrograms> logical_{};  // uLogical as last set, per program
   UiBatches batches_;
+  std::vector<UiVertex> shown_;  // the painter's quads, hidden parts of bars left out
 };
 
 }  // namespace platform

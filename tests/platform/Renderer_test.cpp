@@ -189,4 +189,46 @@ TEST_F(RendererTest, ALabelWithItsShadowInOneQuadLooksAsWhenDrawnInTwo) {
   ExpectAlike(two, one);
 }
 
+// The parts of bars that later opaque buttons, panels and bars hide are left out, and the picture stays
+// the same: a see-through panel and a panel painted before the bar leave it whole where they lie.
+TEST_F(RendererTest, BarsUnderOpaqueButtonsAreDrawnOnlyRoundThemAndLookTheSame) {
+  const glm::ivec2 size = window_->drawableSize();
+  const glm::vec2 logical(size);
+  platform::UiPainter p(nullptr, 1.0f);
+  p.Rect({{20, 300}, {120, 80}}, {0.9f, 0.2f, 0.2f, 1}, "panel");  // under the bar: hides nothing of it
+  p.Rect({{0, 250}, {logical.x, 150}}, {0.07f, 0.09f, 0.15f, 0.9f}, "bar");
+  p.Rect({{0.0f, 600}, {logical.x, 96}}, {0.5f, 0.5f, 0.5f, 1}, "bar");
+  p.Rect({{12.5f, 269}, {184, 112}}, {1.0f, 0.55f, 0.2f, 1}, "button");
+  p.Rect({{218, 269}, {300, 112}}, {0.2f, 0.8f, 0.4f, 1}, "button");
+  p.Rect({{300, 560}, {200, 60}}, {0.1f, 0.1f, 0.1f, 0.55f}, "panel");  // see-through: the bar shows under it
+  p.Rect({{100, 620}, {80, 60}}, {0.3f, 0.3f, 0.9f, 1}, "bar");
+  std::vector<platform::UiVertex> shown;
+  platform::LeaveOutHidden(p.vertices(), 1.0f, shown);
+  auto barArea = [](const std::vector<platform::UiVertex>& v) {
+    float area = 0;
+    for (size_t q = 0; q < v.size(); q += 6)
+      if (platform::UiProgramOf(v[q]) <= platform::kUiSolid)
+        area += (v[q + 2].position.x - v[q].position.x) * (v[q + 2].position.y - v[q].position.y);
+    return area;
+  };
+  // Both buttons' insides (clear of the rounded ends by their radius, 16) and the small bar come out
+  // of the bars, nothing else.
+  const float hidden = (184 - 32) * (112 - 2) + (300 - 32) * (112 - 2) + 80 * 60;
+  EXPECT_NEAR(barArea(p.vertices()) - barArea(shown), hidden, 1.0f);
+
+  platform::UiRenderer ui(window_->es());
+  auto draw = [&](bool leaveOut) {
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.2f, 0.6f, 0.3f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui.leavesOutHidden = leaveOut;
+    ui.Draw(p, logical, 0);
+    std::vector<uint8_t> px(static_cast<size_t>(size.x) * size.y * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  };
+  ExpectAlike(draw(false), draw(true));
+}
+
 }  // namespace
