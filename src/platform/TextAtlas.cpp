@@ -105,9 +105,16 @@ const TextSprite* TextAtlas::Get(const std::string& text, int pixelSize, bool bo
     return nullptr;
   }
   std::vector<uint8_t> alpha(static_cast<size_t>(w) * h);
+  glm::ivec2 inkLo{w, h}, inkHi{0, 0};
   for (int y = 0; y < h; ++y) {
     const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-    for (int x = 0; x < w; ++x) alpha[static_cast<size_t>(y) * w + x] = row[x * 4 + 3];
+    for (int x = 0; x < w; ++x) {
+      const uint8_t a = row[x * 4 + 3];
+      alpha[static_cast<size_t>(y) * w + x] = a;
+      if (a == 0) continue;
+      inkLo = glm::min(inkLo, glm::ivec2(x, y));
+      inkHi = glm::max(inkHi, glm::ivec2(x + 1, y + 1));
+    }
   }
   SDL_FreeSurface(rgba);
   glBindTexture(GL_TEXTURE_2D, texture_);
@@ -116,6 +123,10 @@ const TextSprite* TextAtlas::Get(const std::string& text, int pixelSize, bool bo
 
   TextSprite s;
   s.pixels = {w, h};
+  if (inkLo.x < inkHi.x) {
+    s.inkLo = glm::max(inkLo - 1, glm::ivec2(0));
+    s.inkHi = glm::min(inkHi + 1, glm::ivec2(w, h));
+  }
   // Row 0 of the surface is the top of the text; it sits at pen_.y in the texture.
   s.uvMin = glm::vec2(pen_) / static_cast<float>(size_);
   s.uvMax = glm::vec2(pen_ + glm::ivec2(w, h)) / static_cast<float>(size_);

@@ -20,6 +20,9 @@ namespace platform {
 struct TextSprite {
   glm::vec2 uvMin{0}, uvMax{0};
   glm::ivec2 pixels{0};  // size of the rendered string
+  // The inked part of it and a pixel round it (what filtering can reach), from its top-left corner:
+  // the rest of the line box is blank. Empty (inkLo == inkHi) for a string with no ink.
+  glm::ivec2 inkLo{0}, inkHi{0};
 };
 
 class TextAtlas {

@@ -77,22 +77,31 @@ void UiPainter::Label(const std::string& text, const engine::ScreenRect& r, floa
   if (align == engine::TextAlign::Right) lo.x = r.min.x + r.size.x - size.x;
   // Snap to whole framebuffer pixels so the glyphs stay crisp.
   lo = glm::round(lo * pixelScale_) / pixelScale_;
+  // The part drawn, in logical pixels (bottom-left, top-right) and in the atlas (top-left,
+  // bottom-right): the ink, whole pixels inside the snapped box, so the glyphs stay as crisp.
+  const glm::vec2 texel = (s->uvMax - s->uvMin) / glm::vec2(s->pixels);
+  glm::ivec2 inkLo{0}, inkHi = s->pixels;
+  if (inkOnly) inkLo = s->inkLo, inkHi = s->inkHi;
+  if (inkHi.x <= inkLo.x || inkHi.y <= inkLo.y) return;  // nothing inked
+  const glm::vec2 at = lo + glm::vec2(inkLo.x, s->pixels.y - inkHi.y) / pixelScale_;
+  const glm::vec2 to = lo + glm::vec2(inkHi.x, s->pixels.y - inkLo.y) / pixelScale_;
+  const glm::vec2 uvLo = s->uvMin + glm::vec2(inkLo) * texel, uvHi = s->uvMin + glm::vec2(inkHi) * texel;
   const glm::vec4 params{static_cast<float>(SpriteLook::Text), 0, 1, 0};
   // A drop shadow under the larger texts (captions, counters, prices); small labels sit on their own
   // panels and do without. The shadow is drawn in its text's quad, grown to reach it: one pass over
   // those pixels instead of two.
   if (fontSize >= 24 && shadowsWithText) {
     const float drop = std::max(1.0f, fontSize * 0.07f);
-    const float up = drop * (s->uvMax.y - s->uvMin.y) / size.y;  // the drop in the atlas (rows run down)
-    Quad({lo.x, lo.y - drop}, lo + size, s->uvMin, {s->uvMax.x, s->uvMax.y + up}, color,
-         {static_cast<float>(SpriteLook::Text), 0, up, 1}, {s->uvMin, s->uvMax});
+    const float up = drop * pixelScale_ * texel.y;  // the drop in the atlas (rows run down)
+    Quad({at.x, at.y - drop}, to, uvLo, {uvHi.x, uvHi.y + up}, color, {static_cast<float>(SpriteLook::Text), 0, up, 1},
+         {s->uvMin, s->uvMax});
     return;
   }
   if (fontSize >= 24) {
     const glm::vec2 drop{0, -std::max(1.0f, fontSize * 0.07f)};
-    Quad(lo + drop, lo + drop + size, s->uvMin, s->uvMax, {0.0f, 0.0f, 0.05f, color.a * 0.35f}, params, {size, 0, 0});
+    Quad(at + drop, to + drop, uvLo, uvHi, {0.0f, 0.0f, 0.05f, color.a * 0.35f}, params, {to - at, 0, 0});
   }
-  Quad(lo, lo + size, s->uvMin, s->uvMax, color, params, {size, 0, 0});
+  Quad(at, to, uvLo, uvHi, color, params, {to - at, 0, 0});
 }
 
 }  // namespace platform

@@ -46,6 +46,9 @@ class UiPainter {
   // A large label's drop shadow drawn in its text's quad; off, in a quad of its own under the text's
   // (the same picture, up to rounding).
   bool shadowsWithText = true;
+  // Text quads cover only a string's ink (and a pixel round it), not its whole line box; off, the
+  // whole box (the same picture).
+  bool inkOnly = true;
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   void Clear() { vertices_.clear(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 
 #include "engine/Camera.h"
@@ -158,35 +159,47 @@ void ExpectAlike(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   EXPECT_EQ(far, 0);
 }
 
-// A large label's shadow drawn in its text's quad gives the pixels of the shadow's quad and then the
-// text's: solid and faded labels, on plain ground and on a panel, their shadows reaching past the text.
-TEST_F(RendererTest, ALabelWithItsShadowInOneQuadLooksAsWhenDrawnInTwo) {
+// Labels drawn over their ink alone, and a large label's shadow drawn in its text's quad, give the
+// pixels of whole line boxes with a quad for the shadow and one for the text: solid and faded labels,
+// on plain ground and on a panel, their shadows reaching past the text.
+TEST_F(RendererTest, LabelsOverTheirInkWithTheirShadowsInOneQuadLookAsWhenDrawnWhole) {
   const glm::ivec2 size = window_->drawableSize();
   const glm::vec2 logical(size);
   platform::TextAtlas atlas(std::filesystem::path(CELLKEEP_ASSET_DIR) / "fonts");
   ASSERT_TRUE(atlas.ok()) << atlas.problem();
   platform::UiRenderer ui(window_->es());
-  auto draw = [&](bool merged) {
+  auto draw = [&](bool merged, bool inkOnly) {
     glViewport(0, 0, size.x, size.y);
     glClearColor(0.2f, 0.3f, 0.4f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     platform::UiPainter p(&atlas, 1.0f);
     p.shadowsWithText = merged;
+    p.inkOnly = inkOnly;
     p.Rect({{0, 300}, {logical.x, 200}}, {0.95f, 0.9f, 0.8f, 1});
     p.Label("BOARD FULL", {{20, 100}, {300, 110}}, 34, {1, 1, 1, 1});
     p.Label("208", {{20, 320}, {200, 60}}, 24, {1, 0.85f, 0.2f, 1}, engine::TextAlign::Left);
     p.Label("12 / 12", {{240, 330}, {200, 80}}, 40, {0.1f, 0.1f, 0.1f, 0.6f});
-    p.Label("small", {{20, 420}, {100, 30}}, 14, {0, 0, 0, 1});  // no shadow
+    p.Label("a cycle", {{20, 420}, {100, 30}}, 14, {0, 0, 0, 1});  // no shadow
+    p.Label("   ", {{20, 460}, {100, 30}}, 30, {0, 0, 0, 1});      // no ink
     ui.Draw(p, logical, atlas.texture());
     std::vector<uint8_t> px(static_cast<size_t>(size.x) * size.y * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return std::pair{px, p.vertices().size() / 6};
+    float area = 0;  // of the text quads
+    for (size_t q = 0; q < p.vertices().size(); q += 6)
+      if (platform::UiProgramOf(p.vertices()[q]) >= platform::kUiText && platform::UiProgramOf(p.vertices()[q]) <= platform::kUiShadowed)
+        area += (p.vertices()[q + 2].position.x - p.vertices()[q].position.x) *
+                (p.vertices()[q + 2].position.y - p.vertices()[q].position.y);
+    return std::tuple{px, p.vertices().size() / 6, area};
   };
-  const auto [two, twoQuads] = draw(false);
-  const auto [one, oneQuads] = draw(true);
-  EXPECT_EQ(oneQuads + 3, twoQuads);  // three shadows in their texts' quads
-  ExpectAlike(two, one);
+  const auto [whole, wholeQuads, wholeArea] = draw(false, false);
+  const auto [inked, inkedQuads, inkedArea] = draw(false, true);
+  const auto [one, oneQuads, oneArea] = draw(true, true);
+  EXPECT_EQ(inkedQuads, wholeQuads - 2);  // the blank label and its shadow are left out
+  EXPECT_LT(inkedArea, wholeArea * 0.8f);
+  EXPECT_EQ(oneQuads + 3, inkedQuads);  // three shadows in their texts' quads
+  ExpectAlike(whole, inked);
+  ExpectAlike(whole, one);
 }
 
 // The parts of bars that later opaque buttons, panels and bars hide are left out, and the picture stays
