@@ -7,6 +7,7 @@
 #include "engine/PrefsStore.h"
 #include "engine/Threads.h"
 #include "platform/AudioRecorder.h"
+#include "platform/LargePages.h"
 #include "services/ServiceEvents.h"
 #include "services/ServicesRuntime.h"
 
@@ -84,11 +85,17 @@ void Application::Launch(int scene) {
   services_ = std::make_unique<ServicesRuntime>(*world_, services);
   RegisterScenes(*world_, level_, options_);
   world_->Launch(scene);
+  heapGathered_ = false;
 }
 
 void Application::Step(float dt) {
   if (!running()) return;
   world_->Step(dt);
+  // The board is built in the launch's first frame: its memory goes into large pages once, now.
+  if (!heapGathered_) {
+    heapGathered_ = true;
+    platform::GatherHeapIntoLargePages();
+  }
   if (world_->quitRequested()) Quit();
 }
 

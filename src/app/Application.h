@@ -69,4 +69,5 @@ class Application {
   std::unique_ptr<ServicesRuntime> services_;  // the outside packages of this run
   std::vector<std::string> pendingLog_;
   uint64_t launchSeed_ = 1;  // the seed of the next launch without a given seed
+  bool heapGathered_ = false;  // the launched board's memory went into large pages
 };

@@ -5,10 +5,8 @@
 #include "app/Commands.h"
 #include "app/Driver.h"
 #include "app/Simulate.h"
-#include "platform/LargePages.h"
 
 int main(int argc, char** argv) {
-  platform::AskForLargePages();
   CLI::App cli{"Cellkeep: an idle merge game of knights on a board"};
   cli.require_subcommand(0, 1);
 
