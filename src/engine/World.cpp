@@ -308,7 +308,7 @@ void World::DestroyNow(GameObject& root) {
   const uint64_t edits = treeEdits_;
   CollectDying(root, list);
   if (tearingAllDown_)
-    for (auto& f : findCache_) f.list.stale = true;
+    for (auto& f : findCache_) f.list.stale = f.list.goneAll = true;
   callbacks(list);
   // The callbacks may have put new children under the dying objects or moved some out. New
   // ones go the same way; moved ones are cut loose, so nothing alive points into freed memory.
@@ -506,7 +506,7 @@ void World::TouchCaches(Component& c, bool activeOnly, bool stale, bool queue) {
   if (findCache_.empty()) return;
   for (FindCache* f : CachesFor(c)) {
     if (activeOnly && !f->list.activeOnly) continue;
-    if (stale) f->list.stale = true;
+    if (stale) MayHaveGone(f->list, c);
     if (queue && !c.go_->hidden_) f->list.pending.push_back({&c, f->cast(&c), c.listStamp_});
   }
 }
@@ -516,7 +516,7 @@ void World::Relist(Component& c, bool fresh) {
   for (int h = 0; h < 3; ++h)
     if ((c.hooks_ & (1 << h)) && c.started_) {  // the hook lists hold started components only
       hookLists_[h].pending.push_back({&c, &c, c.listStamp_});
-      if (!fresh) hookLists_[h].stale = true;
+      if (!fresh) MayHaveGone(hookLists_[h], c);
     }
   TouchCaches(c, false, !fresh, true);
 }
@@ -524,7 +524,7 @@ void World::Relist(Component& c, bool fresh) {
 void World::Unlist(Component& c) {
   ++c.listStamp_;
   for (int h = 0; h < 3; ++h)
-    if (c.hooks_ & (1 << h)) hookLists_[h].stale = true;
+    if (c.hooks_ & (1 << h)) MayHaveGone(hookLists_[h], c);
   TouchCaches(c, false, true, false);
 }
 
@@ -562,11 +562,36 @@ bool World::Keep(const OrderedList& list, const Listed& l) const {
   return !list.activeOnly || l.c->go_->activeInHierarchy_;
 }
 
+void World::MayHaveGone(OrderedList& list, const Component& c) {
+  list.stale = true;
+  if (list.goneAll) return;
+  if (list.gone.size() >= std::max<size_t>(64, list.items.size() / 8)) {
+    list.goneAll = true;
+    std::vector<const Component*>().swap(list.gone);
+    return;
+  }
+  list.gone.push_back(&c);
+}
+
 void World::Settle(OrderedList& list, bool filter) const {
   auto drop = [&](const Listed& l) { return filter && !Keep(list, l); };
   if (list.stale && filter) {
     const size_t before = list.items.size();
-    list.items.erase(std::remove_if(list.items.begin(), list.items.end(), drop), list.items.end());
+    auto& items = list.items;
+    if (list.goneAll) {
+      items.erase(std::remove_if(items.begin(), items.end(), drop), items.end());
+    } else {
+      // Nothing but the named can have gone stale: only their entries are looked into.
+      auto& gone = list.gone;
+      const std::less<const Component*> byAddress;
+      std::sort(gone.begin(), gone.end(), byAddress);
+      gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+      auto named = [&](const Listed& l) { return std::binary_search(gone.begin(), gone.end(), l.c, byAddress); };
+      items.erase(std::remove_if(items.begin(), items.end(), [&](const Listed& l) { return named(l) && drop(l); }),
+                  items.end());
+    }
+    list.gone.clear();
+    list.goneAll = false;
     list.stale = false;
     if (list.items.size() != before) ++list.version;
   }
@@ -575,7 +600,7 @@ void World::Settle(OrderedList& list, bool filter) const {
   p.erase(std::remove_if(p.begin(), p.end(), drop), p.end());
   if (!filter)  // what comes in stale must go at the next filtering settle
     for (const Listed& l : p)
-      if (!Keep(list, l)) list.stale = true;
+      if (!Keep(list, l)) MayHaveGone(list, *l.c);
   auto less = [](const Listed& a, const Listed& b) { return OrderLess(a.c, b.c); };
   std::stable_sort(p.begin(), p.end(), less);
   p.erase(std::unique(p.begin(), p.end(), [](const Listed& a, const Listed& b) { return a.c == b.c; }),
@@ -1214,7 +1239,8 @@ void World::TearDownAll(bool callbacks) {
   for (auto& l : hookLists_) {
     l.items.clear();
     l.pending.clear();
-    l.stale = false;
+    l.stale = l.goneAll = false;
+    l.gone.clear();
   }
   findCache_.clear();
   findSlots_.clear();

@@ -223,9 +223,15 @@ class World {
     bool stale = false;           // some items may have to go
     bool activeOnly = false;      // find caches of active objects only
     bool hookList = false;        // per-frame hook list (keeps components being removed)
+    // The components whose entries may have gone stale since the last filtering settle: the filter
+    // looks only at theirs instead of reading every entry's component (a cache miss each in a long
+    // list). goneAll: too many of them, or some never named (a scene torn down whole).
+    std::vector<const Component*> gone;
+    bool goneAll = false;
     uint64_t version = 0;         // grows whenever items change
   };
   static bool OrderLess(const Component* a, const Component* b);
+  static void MayHaveGone(OrderedList&, const Component&);  // marks the list stale
   bool Keep(const OrderedList&, const Listed&) const;
   void Settle(OrderedList&, bool filter = true) const;  // filter: drop what went stale
   void SettleListsOfTheDead();  // only the lists that can point at the graveyard's components
