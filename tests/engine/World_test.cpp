@@ -507,8 +507,8 @@ namespace engine {
 namespace {
 
 // The frame's order and the finds are kept up to date change by change; after any mix of
-// creations, moves, reorders, (de)activations, removals and destructions they must be what a
-// fresh depth-first walk of the tree gives.
+// creations, moves, reorders, (de)activations, removals and destructions, few or many at a time,
+// they must be what a fresh depth-first walk of the tree gives.
 struct Ticker : Component {
   explicit Ticker(std::vector<Ticker*>* s) : seen(s) {}
   std::vector<Ticker*>* seen;
@@ -542,7 +542,9 @@ TEST(WorldOrder, FrameOrderAndFindsMatchAFreshWalkAfterRandomChanges) {
     return nullptr;
   };
   for (int round = 0; round < 150; ++round) {
-    for (int op = 0; op < 12; ++op) {
+    // Now and then a burst: more changes between two reads than a list keeps by name.
+    const int ops = round % 10 == 9 ? 400 : 12;
+    for (int op = 0; op < ops; ++op) {
       GameObject* a = pick();
       GameObject* b = pick();
       switch (next(9)) {
