@@ -858,9 +858,11 @@ void World::RunPhase(int hook) {
     batch.push_back({c->go_->orderKey_, c});
   }
   woken_[hook].clear();  // keeps its buffer: most frames wake someone
-  std::sort(batch.begin(), batch.end(), [](const Keyed& a, const Keyed& b) {
+  auto byPlace = [](const Keyed& a, const Keyed& b) {
     return a.key != b.key ? a.key < b.key : OrderLess(a.c, b.c);
-  });
+  };
+  // Mostly in order already: the many that wake themselves do so as their turns come.
+  if (!std::is_sorted(batch.begin(), batch.end(), byPlace)) std::sort(batch.begin(), batch.end(), byPlace);
   if (hook == 0) {
     // The counts advance as the components' own OnFrame would have counted; groups that fire
     // together count alike from then on and become one.
