@@ -147,6 +147,13 @@ class World {
   void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
     for (const Listed& l : CachedFind<T>(includeInactive)) f(static_cast<T*>(l.item));
   }
+  // Whether any of them passes pred, looked at in find order until one does; no copy.
+  template <class T, class P>
+  bool AnyObjectOfType(P&& pred, bool includeInactive = false) const {
+    for (const Listed& l : CachedFind<T>(includeInactive))
+      if (pred(static_cast<T*>(l.item))) return true;
+    return false;
+  }
   // Grows whenever the objects of that kind (and, active-only, their activity) change: derived
   // indexes rebuild on it.
   template <class T>

@@ -28,10 +28,10 @@ std::vector<Hero*> StandingKnights(engine::World& w) {
   return out;
 }
 
+// Asked every frame while its hint shows: a big board has thousands of piles, so no copy of them.
 bool AnyPile(engine::World& w) {
-  for (Collect3D* p : w.FindObjectsOfType<Collect3D>())
-    if ((p->ObjectType == COINS || p->ObjectType == GEMS) && !p->Collected()) return true;
-  return false;
+  return w.AnyObjectOfType<Collect3D>(
+      [](Collect3D* p) { return (p->ObjectType == COINS || p->ObjectType == GEMS) && !p->Collected(); });
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void FirstHints::OnCreate() {
 bool FirstHints::Wanted(int hint) const {
   engine::World& w = world();
   switch (hint) {
-    case 0: return w.FindObjectsOfType<Hero>().empty();
+    case 0: return w.FindObjectOfType<Hero>() == nullptr;
     case 1: {
       std::map<int32_t, int> powers;
       for (Hero* h : StandingKnights(w))
@@ -63,11 +63,8 @@ bool FirstHints::Wanted(int hint) const {
 bool FirstHints::Done(int hint) const {
   engine::World& w = world();
   switch (hint) {
-    case 0: return !w.FindObjectsOfType<Hero>().empty();
-    case 1:
-      for (Hero* h : w.FindObjectsOfType<Hero>())
-        if (h->HeroPower >= 2) return true;
-      return false;
+    case 0: return w.FindObjectOfType<Hero>() != nullptr;
+    case 1: return w.AnyObjectOfType<Hero>([](Hero* h) { return h->HeroPower >= 2; });
     case 3: return !AnyPile(w);
   }
   return false;
@@ -90,8 +87,8 @@ void FirstHints::OnFrame() {
   if (ChestHint) {
     bool waiting = false;
     if (GameManager::instance && GameManager::instance->GameState == GAME_STATE::WIN)
-      for (Collect3D* p : world().FindObjectsOfType<Collect3D>())
-        if (p->ObjectType == CHEST && p->Armed && !p->Collected()) waiting = true;
+      waiting = world().AnyObjectOfType<Collect3D>(
+          [](Collect3D* p) { return p->ObjectType == CHEST && p->Armed && !p->Collected(); });
     if (ChestHint->activeSelf() != waiting) ChestHint->SetActive(waiting);
   }
   if (!Playing() || (Away && Away->open())) {
