@@ -17,10 +17,6 @@
 
 namespace {
 constexpr float kPointerRayLength = 100.0f;
-
-bool Contains(const std::vector<Cell*>& list, const Cell* c) {
-  return std::find(list.begin(), list.end(), c) != list.end();
-}
 }  // namespace
 
 // ---------------------------------------------------------------- queries and bookkeeping
