@@ -36,12 +36,8 @@ void main() {
 }
 )";
 
-// Looks: 0 rect, 1 rounded, 2 button, 3 circle, 4 ring, 5 gem, 6 coin, 7 shine, 8 text, 9 gear.
-// On the desktop built once per look and fill method in use (LOOK and METHOD defined): the software
-// rasteriser runs every branch of a shader on every pixel, so each quad must take a build holding only
-// its own. In a browser one build takes them all from the quad: there every draw and program switch
-// is a trip through script on the main thread, and the pixels are the graphics process's.
-const char* kUiFs = R"(
+// What every interface fragment program is given by kUiVs; each program's source starts with it.
+const char* kUiFsInputs = R"(
 in vec2 vLocal;
 in vec2 vTex;
 in vec4 vColor;
@@ -49,6 +45,14 @@ flat in vec4 vLook;
 flat in vec4 vRect;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
+)";
+
+// Looks: 0 rect, 1 rounded, 2 button, 3 circle, 4 ring, 5 gem, 6 coin, 7 shine, 8 text, 9 gear.
+// On the desktop built once per look and fill method in use (LOOK and METHOD defined): the software
+// rasteriser runs every branch of a shader on every pixel, so each quad must take a build holding only
+// its own. In a browser one build takes them all from the quad: there every draw and program switch
+// is a trip through script on the main thread, and the pixels are the graphics process's.
+const char* kUiFs = R"(
 
 float box(vec2 p, vec2 h, float r) {
   vec2 q = abs(p) - h + r;
@@ -136,24 +140,11 @@ void main() {
 
 // Plain rectangles (bars, backdrops, the win panel's veil): most of the covered screen, one colour each.
 const char* kPlainFs = R"(
-in vec2 vLocal;
-in vec2 vTex;
-in vec4 vColor;
-flat in vec4 vLook;
-flat in vec4 vRect;
-out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
 // Glyphs: the atlas's coverage in the label's colour.
 const char* kTextFs = R"(
-in vec2 vLocal;
-in vec2 vTex;
-in vec4 vColor;
-flat in vec4 vLook;
-flat in vec4 vRect;
-uniform sampler2D uAtlas;
-out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vTex).r); }
 )";
 
@@ -161,13 +152,6 @@ void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vTex).r); 
 // covering both reads the atlas twice (rect: the string's box in the atlas, look.z: how far up the
 // shadow's glyphs lie in it) and gives what blending the shadow and then the text would.
 const char* kShadowedFs = R"(
-in vec2 vLocal;
-in vec2 vTex;
-in vec4 vColor;
-flat in vec4 vLook;
-flat in vec4 vRect;
-uniform sampler2D uAtlas;
-out vec4 fragColor;
 float inBox(vec2 t) {
   vec2 a = step(vRect.xy, t) * step(t, vRect.zw);
   return a.x * a.y;
@@ -447,16 +431,16 @@ const ShaderProgram& UiRenderer::Program(int id) {
   auto& p = programs_[static_cast<size_t>(id)];
   if (!p) {
     if (id == kUiPlain || id == kUiSolid) {
-      p = std::make_unique<ShaderProgram>(kUiVs, kPlainFs, es_);
+      p = std::make_unique<ShaderProgram>(kUiVs, std::string(kUiFsInputs) + kPlainFs, es_);
     } else if (id == kUiText) {
-      p = std::make_unique<ShaderProgram>(kUiVs, kTextFs, es_);
+      p = std::make_unique<ShaderProgram>(kUiVs, std::string(kUiFsInputs) + kTextFs, es_);
     } else if (id == kUiShadowed) {
-      p = std::make_unique<ShaderProgram>(kUiVs, kShadowedFs, es_);
+      p = std::make_unique<ShaderProgram>(kUiVs, std::string(kUiFsInputs) + kShadowedFs, es_);
     } else {
       const int look = (id - kUiShaped) / kUiFillMethods, method = (id - kUiShaped) % kUiFillMethods;
       const std::string build =
           kUiShaderPerLook ? "#define LOOK " + std::to_string(look) + "\n#define METHOD " + std::to_string(method) + "\n" : "";
-      p = std::make_unique<ShaderProgram>(kUiVs, build + kUiFs, es_);
+      p = std::make_unique<ShaderProgram>(kUiVs, build + kUiFsInputs + kUiFs, es_);
     }
     p->Use();
     if (id != kUiPlain && id != kUiSolid) glUniform1i(p->uniform("uAtlas"), 0);
