@@ -150,7 +150,7 @@ void HomeButton(World& w, Transform* parent, HudRefs& refs) {
   Label(w, "Label", h, {0.5f, 0.5f}, {0, 34}, {size.x - 16, 26}, "UPGRADE HOME", 19);
   refs.homeYieldText =
       Label(w, "HomeYieldTXT", h, {0.5f, 0.5f}, {-26, -32}, {56, 24}, "", 19, kWhite, engine::TextAlign::Right);
-  Label(w, "YieldCaption", h, {0.5f, 0.5f}, {38, -32}, {72, 24}, "a cycle", 16, kSoft, engine::TextAlign::Left);
+  Label(w, "YieldCaption", h, {0.5f, 0.5f}, {43, -32}, {72, 24}, "a cycle", 16, kSoft, engine::TextAlign::Left);
   refs.homeUpgradeButton = home;
 }
 
