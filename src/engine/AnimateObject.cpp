@@ -43,13 +43,8 @@ void AnimateObject::RotateObject() {
   // transform's cache: a cache read since the last frame's write would make that write walk the
   // crystals again, though they are still marked from the frame before.
   const glm::quat pr = parent->rotation();
-  if (!parentRotSeen_ || std::memcmp(&pr, &parentRot_, sizeof pr) != 0) {
-    parentRotSeen_ = true;
-    parentRot_ = pr;
-    parentRotInverse_ = glm::inverse(pr);
-  }
   const glm::quat q = glm::normalize(glm::normalize(pr * t.localRotation()) * turn_);
-  t.setLocalRotation(parentRotInverse_ * q);
+  t.setLocalRotation(parentRot_.For(pr) * q);
 }
 
 void AnimateObject::MoveObject() {
@@ -65,11 +60,5 @@ void AnimateObject::MoveObject() {
     return;
   }
   // Transform::setPosition, with the parent's inverse matrix kept while its world matrix is unchanged.
-  const glm::mat4 world = parent->localToWorld();
-  if (!parentSeen_ || std::memcmp(&world, &parentWorld_, sizeof world) != 0) {
-    parentSeen_ = true;
-    parentWorld_ = world;
-    parentInverse_ = glm::inverse(world);
-  }
-  t.setLocalPosition(glm::vec3(parentInverse_ * glm::vec4(p, 1)));
+  t.setLocalPosition(glm::vec3(parentWorld_.For(parent->localToWorld()) * glm::vec4(p, 1)));
 }

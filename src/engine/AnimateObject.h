@@ -1,6 +1,7 @@
 #pragma once
 // Spins an object about its own vertical axis and bobs it up and down from where it started.
 // Pickups and chests add it: set rotate/move and the speeds, then it runs every frame.
+#include <cstring>
 #include <limits>
 
 #include <glm/glm.hpp>
@@ -30,11 +31,21 @@ class AnimateObject : public engine::Component {
   // What depends only on the parent, kept while the parent stays where it was (compared bit for
   // bit, so the answers are the very ones worked out afresh): a pile's holder rarely moves, and
   // turning the bob back into the holder's space every frame was most of a board's frame.
-  bool parentSeen_ = false;
-  bool parentRotSeen_ = false;
-  glm::mat4 parentWorld_{1};
-  glm::mat4 parentInverse_{1};
-  glm::quat parentRot_{1, 0, 0, 0};
-  glm::quat parentRotInverse_{1, 0, 0, 0};
+  template <class T>
+  struct KeptInverse {
+    bool seen = false;
+    T of{};
+    T inverse{};
+    const T& For(const T& v) {
+      if (!seen || std::memcmp(&v, &of, sizeof v) != 0) {
+        seen = true;
+        of = v;
+        inverse = glm::inverse(v);
+      }
+      return inverse;
+    }
+  };
+  KeptInverse<glm::mat4> parentWorld_;  // the parent's world matrix, for the bob
+  KeptInverse<glm::quat> parentRot_;    // the parent's world turn, for the spin
   const engine::Transform* holderHint_ = nullptr;  // the parent at the last frame, for prefetching only
 };
